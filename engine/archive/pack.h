@@ -1,0 +1,46 @@
+// Pack archives: a scrambled index file (10,000 entries of 28 bytes and a
+// 4-byte seed) and a data file holding the members one after the other.
+#pragma once
+#include <cstdint>
+
+#include "platform/fs.h"
+
+namespace qv {
+
+constexpr int kPackEntries = 10000;
+constexpr uint32_t kPackIndexBytes = kPackEntries * 28;  // 280,000
+
+struct PackEntry {
+  char name[20];  // NUL-terminated
+  uint32_t offset;
+  uint32_t size;
+};
+static_assert(sizeof(PackEntry) == 28);
+
+struct PackRecord {
+  platform::FileHandle data = platform::kInvalidFile;  // invalid when the index failed to open
+  PackEntry index[kPackEntries];
+};
+
+// Opens the pack into record: what it does not set stays as it was.
+void PackOpen(PackRecord* record, const char* indexPath, const char* dataPath);
+// Reads the member called name into destination (capacity bytes). Returns the
+// member's size, or -1 when the name is not found, the data cannot be read,
+// or the member does not fit (reported with the read message).
+int PackRead(PackRecord* record, const char* name, void* destination, uint32_t capacity, int* entryNumber);
+int PackClose(PackRecord* record);
+
+// Index lookup alone: the first entry whose name begins with name (ASCII
+// letters without regard to case); -1 when none.
+int PackFindEntry(const PackRecord* record, const char* name);
+
+// Writes a pack (tools and tests): members in order, index scrambled with seed.
+struct PackMember {
+  const char* name;
+  const uint8_t* data;
+  uint32_t size;
+};
+bool PackWrite(const char* indexHostPath, const char* dataHostPath, const PackMember* members,
+               int count, uint32_t seed, const char* key46);
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+// Surfaces: the 16-bit drawing records nearly every drawing operation takes,
+// passed by value, and the fixed set the game window owns.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "engine/archive/pack.h"
+#include "engine/graphics/gdi.h"
+
+namespace qv {
+
+struct Surface {
+  uint32_t dc;
+  uint16_t* pixels;  // bottom-up rows of header.width pixels
+  BitmapInfoHeader header;
+  uint32_t previousBitmap;
+  uint32_t bitmap;
+};
+
+constexpr int kDisplaySurface = 0;
+constexpr int kSceneSurface = 1;
+constexpr int kWindowParts = 5;
+
+extern Surface g_pictures[18];
+extern Surface g_windowParts[kWindowParts];
+extern Surface g_decode;  // 2048 x 2048
+extern PackRecord g_cgPack;
+extern std::atomic<int32_t> g_presentBusy;
+extern std::atomic<int32_t> g_blinkBusy;
+
+// Pixel address of (x, y), counted from the top-left.
+inline uint16_t* PixelAt(const Surface& s, int x, int y) {
+  return s.pixels + static_cast<long>(s.header.height - 1 - y) * s.header.width + x;
+}
+
+// Makes the surfaces and opens the picture pack folder + base + ".idx"/".pak".
+// Returns the window handle, or 0 after its error box.
+uint32_t CreateGameWindow(const char* folder, const char* packBaseName);
+Surface CreateSurface(uint32_t compatibleDc, int width, int height);
+void ReleaseSurface(const Surface& s);
+void Present(int x, int y, int width, int height, const Surface& s, int sx, int sy);
+int ReleaseGameSurfaces(uint32_t window);
+uint32_t GetGameWindow();
+
+}  // namespace qv

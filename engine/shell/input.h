@@ -1,0 +1,29 @@
+// The input latches that the main window sets and the interpreter takes.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+namespace qv {
+
+struct InputLatches {
+  std::atomic<int32_t> leftClick{0}, rightClick{0};
+  std::atomic<int32_t> clickX{0}, clickY{0};
+  std::atomic<int32_t> wheel{0};
+  std::atomic<int32_t> enter{0}, back{0};
+  std::atomic<int32_t> left{0}, up{0}, right{0}, down{0};
+  std::atomic<int32_t> hotS{0}, hotL{0}, hotP{0}, hotB{0}, hotE{0}, hotQ{0};
+  std::atomic<int32_t> skipMode{0};
+};
+extern InputLatches g_input;
+
+int TakeLeftClick();
+int TakeRightClick();
+int TakeClickIn(int left, int top, int right, int bottom);
+int IsCursorIn(uint32_t window, int left, int top, int right, int bottom);
+int IsKeyDown(int virtualKey);
+int IsCtrlDownNow();
+int TakeKey(int virtualKey);
+int GetWheel(int clear);
+void SetClickState(int flag, int a, int b);
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+// The engine's only source of time. Two clocks exist: the real one (the
+// system's steady clock) and a simulated one for tests, in which every
+// registered engine thread is scheduled in turn and virtual time jumps to the
+// earliest wake-up once every registered thread sleeps.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace platform {
+
+// Milliseconds since an arbitrary origin; wraps like a 32-bit tick count.
+// Any thread may call it.
+uint32_t Now();
+
+// Blocks the calling thread for ms milliseconds (0 yields its turn).
+void Sleep(uint32_t ms);
+
+// Chosen once by the frontend, before any engine thread starts.
+// origin: the value Now() starts from (lets tests cross the 32-bit wrap).
+void UseSimulatedClock(uint32_t origin = 0);
+bool IsSimulatedClock();
+
+// The main thread registers itself before the engine starts; other engine
+// threads are started through StartEngineThread so that the simulated clock
+// knows them before they run. Unregistered threads sleep in real time.
+void RegisterMainThread();
+std::thread StartEngineThread(std::function<void()> body);
+
+// Ends the calling thread's part in the schedule (the main thread at exit).
+void UnregisterThisThread();
+
+// Resets the clock to the real one with no registered threads (tests).
+void ResetClockForTests();
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The headless runner's trace: one JSON object per line, each with "t" (the
+// engine's millisecond clock) and "ev". Off unless a trace file is open.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+void OpenTrace(const char* hostPath);
+void CloseTrace();
+bool TraceEnabled();
+
+// Builds one event; it is written when the object goes out of scope.
+class TraceEvent {
+ public:
+  explicit TraceEvent(const char* ev);
+  ~TraceEvent();
+  TraceEvent(const TraceEvent&) = delete;
+  TraceEvent& operator=(const TraceEvent&) = delete;
+  TraceEvent& Sjis(const char* key, const char* sjisText);  // converted to UTF-8
+  TraceEvent& Utf8(const char* key, const std::string& text);
+  TraceEvent& Int(const char* key, int64_t value);
+
+ private:
+  std::string body_;
+  bool on_;
+};
+
+// The engine says what it waits for; the runner's "idle" command watches it.
+// kind: "message", "menu", "dialog", "screen", "halt"; nullptr ends the wait.
+void SetInputWait(const char* kind, int64_t detail = -1);
+const char* CurrentInputWait();
+
+}  // namespace platform

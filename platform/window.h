@@ -1,0 +1,67 @@
+// The game window as the engine sees it: a queue of window messages for the
+// main thread, the keyboard state, the cursor, and the 800x600 16-bit backing
+// image that Present copies into and the backend shows.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Message numbers keep the values the engine's window procedure was written for.
+enum : uint32_t {
+  kMsgCreate = 0x0001, kMsgDestroy = 0x0002, kMsgPaint = 0x000F, kMsgClose = 0x0010,
+  kMsgQuit = 0x0012, kMsgActivateApp = 0x001C, kMsgKeyDown = 0x0100, kMsgKeyUp = 0x0101,
+  kMsgCommand = 0x0111, kMsgTimer = 0x0113, kMsgMouseMove = 0x0200, kMsgLButtonDown = 0x0201,
+  kMsgLButtonUp = 0x0202, kMsgRButtonDown = 0x0204, kMsgRButtonUp = 0x0205,
+  kMsgMButtonDown = 0x0207, kMsgMButtonUp = 0x0208, kMsgMouseWheel = 0x020A,
+  kMsgDisplayChange = 0x007E, kMsgMciNotify = 0x03B9, kMsgUser = 0x0400,
+};
+
+// Virtual-key codes.
+enum : uint8_t {
+  kVkLButton = 0x01, kVkRButton = 0x02, kVkMButton = 0x04, kVkBack = 0x08, kVkReturn = 0x0D,
+  kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkEscape = 0x1B, kVkSpace = 0x20,
+  kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkF4 = 0x73,
+};
+
+struct WindowMessage {
+  uint32_t message = 0;
+  uint32_t wparam = 0;
+  int32_t lparam = 0;
+  int32_t x = 0, y = 0;  // cursor position in client coordinates when the message was made
+};
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// Main thread: takes the next message (posted ones first, then the backend's
+// input); false when none is waiting. Updates the keyboard state as it goes.
+bool PeekWindowMessage(WindowMessage* out);
+// Any thread: queues a message for the main thread.
+void PostWindowMessage(const WindowMessage& m);
+
+// The keyboard state as the main thread's messages left it (high bit: down).
+void GetKeyboardState(uint8_t table[256]);
+// The cursor's current position in client coordinates.
+void GetCursorPos(int* x, int* y);
+void ShowCursor(bool show);
+
+// The desktop the window lives on, as the engine sees it.
+int ScreenWidth();
+int ScreenHeight();
+int ScreenBitsPerPixel();
+
+// Copies the w x h rectangle at (sx, sy) of a 16-bit bottom-up surface to
+// (x, y) of the backing image, clipped to both; the rest keeps what it had.
+// Called from any thread; the backend shows the result.
+void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight,
+                     int x, int y, int w, int h, int sx, int sy);
+// Fills the backing image (rows bottom-up, 800 wide) from the whole-window
+// rectangle; used by screenshots and tests.
+void CopyBackingImage(uint16_t* out800x600);
+// Writes the backing image as an RGB PNG file; false on failure.
+bool WriteBackingImagePng(const char* hostPath);
+
+// The main thread's frontend hook: called once per main-loop pass.
+void SetPresentTracing(bool on);
+
+}  // namespace platform
