@@ -22,6 +22,7 @@ class TraceEvent {
   TraceEvent& Int(const char* key, int64_t value);
 
  private:
+  void Field(const char* key, const std::string& value);
   std::string body_;
   bool on_;
 };
@@ -30,5 +31,7 @@ class TraceEvent {
 // kind: "message", "menu", "dialog", "screen", "halt"; nullptr ends the wait.
 void SetInputWait(const char* kind, int64_t detail = -1);
 const char* CurrentInputWait();
+// Counts the waits begun so far (the runner tells a new wait from an old one).
+int64_t InputWaitSequence();
 
 }  // namespace platform

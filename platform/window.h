@@ -36,6 +36,9 @@ constexpr int kScreenHeight = 600;
 // Main thread: takes the next message (posted ones first, then the backend's
 // input); false when none is waiting. Updates the keyboard state as it goes.
 bool PeekWindowMessage(WindowMessage* out);
+// The window's timer: a kMsgTimer (wparam 1) whenever period ms have passed
+// and no other message waits. 0 stops it.
+void SetWindowTimer(uint32_t periodMs);
 // Any thread: queues a message for the main thread.
 void PostWindowMessage(const WindowMessage& m);
 
@@ -61,7 +64,7 @@ void CopyBackingImage(uint16_t* out800x600);
 // Writes the backing image as an RGB PNG file; false on failure.
 bool WriteBackingImagePng(const char* hostPath);
 
-// The main thread's frontend hook: called once per main-loop pass.
+// Records a "present" trace event for every copy into the window.
 void SetPresentTracing(bool on);
 
 }  // namespace platform

@@ -1,0 +1,50 @@
+# The whole set-up on a fresh Debian 12 machine:
+#   make play   installs what is missing, builds, builds the demo game and plays it
+#   make test   installs what is missing, builds (release and sanitizers) and runs every test
+JOBS ?= $(shell nproc)
+BUILD ?= build
+DEMO := $(BUILD)/demo-game
+
+.PHONY: all deps build play test test-release test-asan test-tsan bench demo clean
+
+all: build
+
+deps:
+	@./tools/deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build: deps $(BUILD)/build.ninja
+	ninja -C $(BUILD) -j $(JOBS)
+
+demo: build
+	./tools/build-demo.sh $(BUILD)/bin $(DEMO)
+
+play: demo
+	./tools/play-demo.sh $(BUILD)/bin $(DEMO) $(BUILD)/play
+
+build-asan/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined
+
+build-tsan/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread
+
+test-release: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: deps build-asan/build.ninja
+	ninja -C build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+test-tsan: deps build-tsan/build.ninja
+	ninja -C build-tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+
+test: test-release test-asan test-tsan
+
+bench: build
+	$(BUILD)/bin/qv_bench
+
+clean:
+	rm -rf $(BUILD) build-asan build-tsan

@@ -1,0 +1,8 @@
+# CMake generated Testfile for 
+# Source directory: /work/main
+# Build directory: /work/main/build
+# 
+# This file includes the relevant testing commands required for 
+# testing this directory and lists subdirectories to be tested as well.
+add_test([=[boundary]=] "/work/main/tools/check-boundary.sh" "/work/main")
+set_tests_properties([=[boundary]=] PROPERTIES  _BACKTRACE_TRIPLES "/work/main/CMakeLists.txt;91;add_test;/work/main/CMakeLists.txt;0;")

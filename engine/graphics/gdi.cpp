@@ -1,0 +1,193 @@
+#include "engine/graphics/gdi.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "platform/window.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxBitmaps = 512;
+constexpr int kMaxDcs = 512;
+constexpr uint32_t kBitmapBase = 0x10000;
+constexpr uint32_t kDcBase = 0x20000;
+
+struct Bitmap {
+  std::atomic<int> used;
+  uint16_t* pixels;
+  int width, height;
+};
+struct DeviceContext {
+  std::atomic<int> used;
+  uint32_t bitmap;
+};
+
+Bitmap g_bitmaps[kMaxBitmaps];
+DeviceContext g_dcs[kMaxDcs];
+
+template <typename T>
+int ClaimSlot(T* table, int count) {
+  for (int i = 0; i < count; ++i) {
+    int expected = 0;
+    if (table[i].used.compare_exchange_strong(expected, 1)) return i;
+  }
+  return -1;
+}
+
+Bitmap* FindBitmap(uint32_t id) {
+  if (id < kBitmapBase || id >= kBitmapBase + kMaxBitmaps) return nullptr;
+  Bitmap* b = &g_bitmaps[id - kBitmapBase];
+  return b->used ? b : nullptr;
+}
+
+DeviceContext* FindDc(uint32_t id) {
+  if (id < kDcBase || id >= kDcBase + kMaxDcs) return nullptr;
+  DeviceContext* d = &g_dcs[id - kDcBase];
+  return d->used ? d : nullptr;
+}
+
+inline uint16_t* Row(uint16_t* pixels, int width, int height, int y) {
+  return pixels + static_cast<long>(height - 1 - y) * width;
+}
+
+// Clips a copy of w x h from (sx, sy) in a source of sw x sh to (x, y) in a
+// destination of dw x dh; false when nothing is left.
+bool ClipCopy(int& x, int& y, int& w, int& h, int& sx, int& sy, int dw, int dh, int sw, int sh) {
+  if (sx < 0) { x -= sx; w += sx; sx = 0; }
+  if (sy < 0) { y -= sy; h += sy; sy = 0; }
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (sx + w > sw) w = sw - sx;
+  if (sy + h > sh) h = sh - sy;
+  if (x + w > dw) w = dw - x;
+  if (y + h > dh) h = dh - y;
+  return w > 0 && h > 0;
+}
+
+inline uint16_t To555(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+}  // namespace
+
+uint32_t CreateCompatibleDc(uint32_t) {
+  int slot = ClaimSlot(g_dcs, kMaxDcs);
+  if (slot < 0) return 0;
+  g_dcs[slot].bitmap = 0;
+  return kDcBase + static_cast<uint32_t>(slot);
+}
+
+void DeleteDc(uint32_t dc) {
+  if (DeviceContext* d = FindDc(dc)) {
+    d->bitmap = 0;
+    d->used = 0;
+  }
+}
+
+uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels) {
+  *pixels = nullptr;
+  int width = header.width, height = header.height < 0 ? -header.height : header.height;
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+  int slot = ClaimSlot(g_bitmaps, kMaxBitmaps);
+  if (slot < 0) return 0;
+  Bitmap& b = g_bitmaps[slot];
+  b.pixels = new (std::nothrow) uint16_t[static_cast<size_t>(width) * height]();
+  if (!b.pixels) {
+    b.used = 0;
+    return 0;
+  }
+  b.width = width;
+  b.height = height;
+  *pixels = b.pixels;
+  return kBitmapBase + static_cast<uint32_t>(slot);
+}
+
+void DeleteBitmap(uint32_t bitmap) {
+  if (Bitmap* b = FindBitmap(bitmap)) {
+    delete[] b->pixels;
+    b->pixels = nullptr;
+    b->used = 0;
+  }
+}
+
+uint32_t SelectBitmap(uint32_t dc, uint32_t bitmap) {
+  DeviceContext* d = FindDc(dc);
+  if (!d) return 0;
+  uint32_t previous = d->bitmap;
+  d->bitmap = bitmap;
+  return previous;
+}
+
+bool DcPixels(uint32_t dc, uint16_t** pixels, int* width, int* height) {
+  DeviceContext* d = FindDc(dc);
+  Bitmap* b = d ? FindBitmap(d->bitmap) : nullptr;
+  if (!b) return false;
+  *pixels = b->pixels;
+  *width = b->width;
+  *height = b->height;
+  return true;
+}
+
+void BitBlt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx, int sy) {
+  uint16_t *sp, *dp;
+  int sw, sh, dw, dh;
+  if (!DcPixels(src, &sp, &sw, &sh)) return;
+  if (dst == kWindowDc) {
+    platform::PresentToWindow(sp, sw, sh, x, y, w, h, sx, sy);
+    return;
+  }
+  if (!DcPixels(dst, &dp, &dw, &dh)) return;
+  if (!ClipCopy(x, y, w, h, sx, sy, dw, dh, sw, sh)) return;
+  bool sameBitmap = sp == dp;
+  for (int i = 0; i < h; ++i) {
+    // copying within one bitmap downwards must run bottom-up to read rows before they are written
+    int row = sameBitmap && y > sy ? h - 1 - i : i;
+    std::memmove(Row(dp, dw, dh, y + row) + x, Row(sp, sw, sh, sy + row) + sx, static_cast<size_t>(w) * 2);
+  }
+}
+
+void FillBlack(uint32_t dc, int x, int y, int w, int h) {
+  uint16_t* p;
+  int dw, dh;
+  if (!DcPixels(dc, &p, &dw, &dh)) return;
+  int sx = 0, sy = 0;
+  if (!ClipCopy(x, y, w, h, sx, sy, dw, dh, 1 << 30, 1 << 30)) return;
+  for (int row = y; row < y + h; ++row) std::memset(Row(p, dw, dh, row) + x, 0, static_cast<size_t>(w) * 2);
+}
+
+int SetDIBitsToDevice(uint32_t dc, int x, int y, int w, int h, const uint8_t* bits, uint32_t bitsSize,
+                      const BitmapInfoHeader& header) {
+  uint16_t* p;
+  int dw, dh;
+  if (!DcPixels(dc, &p, &dw, &dh) || header.height <= 0 || header.width <= 0) return 0;
+  int bpp = header.bitCount;
+  if (bpp != 16 && bpp != 24 && bpp != 32) return 0;
+  uint32_t stride = ((static_cast<uint32_t>(header.width) * bpp + 31) / 32) * 4;
+  int lines = 0;
+  for (int row = 0; row < h && row < header.height; ++row) {
+    int destY = y + row;
+    uint32_t srcRow = static_cast<uint32_t>(header.height - 1 - row);  // bottom-up source
+    uint64_t start = static_cast<uint64_t>(srcRow) * stride;
+    if (start + stride > bitsSize) continue;  // rows the data does not hold stay as they were
+    ++lines;
+    if (destY < 0 || destY >= dh) continue;
+    const uint8_t* s = bits + start;
+    uint16_t* d = Row(p, dw, dh, destY);
+    for (int col = 0; col < w && col < header.width; ++col) {
+      int destX = x + col;
+      if (destX < 0 || destX >= dw) continue;
+      if (bpp == 16) {
+        d[destX] = static_cast<uint16_t>((s[col * 2] | (s[col * 2 + 1] << 8)) & 0x7FFF);
+      } else {
+        const uint8_t* px = s + col * (bpp / 8);
+        d[destX] = To555(px[2], px[1], px[0]);
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace qv

@@ -1,0 +1,102 @@
+#include "engine/graphics/surface.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/shell/errorbox.h"
+#include "engine/shell/shell.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+namespace qv {
+
+Surface g_pictures[18];
+Surface g_windowParts[kWindowParts];
+Surface g_decode;
+PackRecord g_cgPack;
+std::atomic<int32_t> g_presentBusy{0};
+std::atomic<int32_t> g_blinkBusy{0};
+
+namespace {
+
+uint32_t g_window = 0;
+
+BitmapInfoHeader SurfaceHeader(int width, int height) {
+  BitmapInfoHeader h{};
+  h.size = 40;
+  h.width = width;
+  h.height = height;
+  h.planes = 1;
+  h.bitCount = 16;
+  h.compression = 0;
+  h.sizeImage = 960000;
+  return h;
+}
+
+void MakeSurface(Surface* s, uint32_t compatibleDc, int width, int height) {
+  s->dc = CreateCompatibleDc(compatibleDc);
+  s->header = SurfaceHeader(width, height);
+  s->bitmap = CreateDibSection(s->header, &s->pixels);
+  s->previousBitmap = SelectBitmap(s->dc, s->bitmap);
+}
+
+void FreeSurface(const Surface& s) {
+  uint32_t bitmap = SelectBitmap(s.dc, s.previousBitmap);
+  DeleteBitmap(bitmap);
+  DeleteDc(s.dc);
+}
+
+}  // namespace
+
+uint32_t CreateGameWindow(const char* folder, const char* packBaseName) {
+  if (platform::ScreenBitsPerPixel() < 16) {
+    ErrorBox(J("画面カラーを65535色(16Bit High Color)以上に設定してください"));
+    return 0;
+  }
+  g_window = kMainWindow;
+  MakeSurface(&g_pictures[0], kWindowDc, 800, 600);
+  for (int i = 1; i < 18; ++i) MakeSurface(&g_pictures[i], g_pictures[0].dc, 800, 600);
+  for (Surface& s : g_windowParts) MakeSurface(&s, g_pictures[0].dc, 800, 600);
+  MakeSurface(&g_decode, g_pictures[0].dc, 2048, 2048);
+
+  char indexPath[600], dataPath[600];
+  std::snprintf(indexPath, sizeof indexPath, "%s%s.idx", folder, packBaseName);
+  std::snprintf(dataPath, sizeof dataPath, "%s%s.pak", folder, packBaseName);
+  PackOpen(&g_cgPack, indexPath, dataPath);
+  if (g_cgPack.data == platform::kInvalidFile) {
+    ErrorBox(J("ＣＧパックファイルが読み込めませんでした"));
+    return 0;
+  }
+  platform::ShowCursor(true);
+  return g_window;
+}
+
+Surface CreateSurface(uint32_t compatibleDc, int width, int height) {
+  Surface s{};
+  MakeSurface(&s, compatibleDc, width, height);
+  return s;
+}
+
+void ReleaseSurface(const Surface& s) { FreeSurface(s); }
+
+void Present(int x, int y, int width, int height, const Surface& s, int sx, int sy) {
+  g_presentBusy.store(1);
+  while (g_blinkBusy.load() != 0) platform::Sleep(1);
+  BitBlt(kWindowDc, x, y, width, height, s.dc, sx, sy);
+  g_presentBusy.store(0);
+}
+
+int ReleaseGameSurfaces(uint32_t) {
+  for (Surface& s : g_pictures) FreeSurface(s);
+  for (Surface& s : g_windowParts) FreeSurface(s);
+  FreeSurface(g_decode);
+  std::memset(g_pictures, 0, sizeof g_pictures);
+  std::memset(g_windowParts, 0, sizeof g_windowParts);
+  std::memset(&g_decode, 0, sizeof g_decode);
+  g_window = 0;
+  return 1;
+}
+
+uint32_t GetGameWindow() { return g_window; }
+
+}  // namespace qv

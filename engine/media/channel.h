@@ -1,0 +1,23 @@
+// The one sound channel's resources: the wave pack and the sound buffer.
+#pragma once
+#include <cstdint>
+
+#include "engine/archive/pack.h"
+
+namespace qv {
+
+constexpr uint32_t kWaveBufferSize = 2048000;
+
+extern PackRecord g_wavePack;
+extern uint8_t* g_waveBuffer;  // kWaveBufferSize bytes while the channel is open
+extern int32_t g_soundSwitch;  // 0: the channel was switched off by an empty folder
+
+int OpenSoundChannel(const char* folder, const char* packName);
+void CloseSoundChannel();
+
+// The music devices of the main loop: reset at start-up, polled every 10 ms, closed at exit.
+void ResetMusicDevices(uint32_t window, const char* mediaRoot);
+int PollMedia(uint32_t window);
+void CloseMusicDevices(uint32_t window);
+
+}  // namespace qv

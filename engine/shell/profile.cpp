@@ -1,0 +1,133 @@
+// The profile is tool-facing configuration, read once at start-up; toml++
+// does the parsing, this file checks every value before the tables take it.
+#include "engine/shell/profile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <toml++/toml.h>
+
+#include "engine/shell/shell.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+
+namespace qv {
+
+namespace {
+
+struct ProfileError {
+  std::string text;
+};
+
+[[noreturn]] void Fail(const std::string& text) { throw ProfileError{text}; }
+
+int64_t IntIn(const toml::table& t, const char* key, int64_t lo, int64_t hi, const std::string& where) {
+  auto v = t[key].value<int64_t>();
+  if (!v) Fail(where + ": '" + key + "' must be an integer");
+  if (*v < lo || *v > hi) Fail(where + ": '" + key + "' must be " + std::to_string(lo) + ".." + std::to_string(hi));
+  return *v;
+}
+
+int64_t IntOr(const toml::table& t, const char* key, int64_t fallback, int64_t lo, int64_t hi, const std::string& where) {
+  if (!t.contains(key)) return fallback;
+  return IntIn(t, key, lo, hi, where);
+}
+
+// A UTF-8 text converted to Shift-JIS into a fixed field, refusing what does not fit.
+void SjisField(const toml::table& t, const char* key, char* out, size_t size, const std::string& where) {
+  auto v = t[key].value<std::string>();
+  if (!v || v->empty()) Fail(where + ": '" + key + "' must be a non-empty string");
+  std::string sjis = platform::Utf8ToSjis(v->c_str());
+  if (sjis.size() + 1 > size) Fail(where + ": '" + key + "' is longer than " + std::to_string(size - 1) + " bytes in Shift-JIS");
+  std::memcpy(out, sjis.c_str(), sjis.size() + 1);
+}
+
+void ReadKeys(const toml::table& root) {
+  auto scramble = root["scramble_key"].value<std::string>();
+  if (!scramble || scramble->size() != 46) Fail("'scramble_key' must be a string of 46 characters");
+  for (char c : *scramble)
+    if (c < 0x20 || c > 0x7E) Fail("'scramble_key' must hold printable ASCII characters only");
+  auto script = root["script_key"].value<std::string>();
+  if (!script || script->size() != 6) Fail("'script_key' must be a string of 6 letters");
+  for (char c : *script)
+    if (c < 'A' || c > 'Z') Fail("'script_key' must hold upper-case letters A-Z only");
+  std::memcpy(g_profile.scrambleKey, scramble->c_str(), 47);
+  std::memcpy(g_profile.scriptKey, script->c_str(), 7);
+}
+
+void ReadSpeakers(const toml::table& root) {
+  const toml::array* list = root["speaker"].as_array();
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const toml::table* t = (*list)[i].as_table();
+    std::string where = "speaker #" + std::to_string(i + 1);
+    if (!t) Fail(where + " must be a table");
+    int slot = static_cast<int>(IntIn(*t, "slot", 1, kSpeakers - 1, where));
+    SpeakerEntry& e = g_speakers[slot];
+    if (e.name[0]) Fail(where + ": slot " + std::to_string(slot) + " is used twice");
+    SjisField(*t, "name", e.name, sizeof e.name, where);
+    const toml::array* color = (*t)["color"].as_array();
+    if (!color || color->size() != 3) Fail(where + ": 'color' must be [r, g, b]");
+    int32_t* channels[3] = {&e.red, &e.green, &e.blue};
+    for (int c = 0; c < 3; ++c) {
+      auto v = (*color)[c].value<int64_t>();
+      if (!v || *v < 0 || *v > 255) Fail(where + ": 'color' values must be 0..255");
+      *channels[c] = static_cast<int32_t>(*v);
+    }
+  }
+}
+
+void ReadBlinks(const toml::table& root) {
+  if (const toml::table* timing = root["blink_timing"].as_table()) {
+    g_blinks[0].timing[1] = static_cast<int32_t>(IntIn(*timing, "interval", 1, 10000, "blink_timing"));
+    g_blinks[0].timing[2] = static_cast<int32_t>(IntIn(*timing, "pause", 0, 100000, "blink_timing"));
+  }
+  const toml::array* list = root["blink"].as_array();
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const toml::table* t = (*list)[i].as_table();
+    std::string where = "blink #" + std::to_string(i + 1);
+    if (!t) Fail(where + " must be a table");
+    int slot = static_cast<int>(IntIn(*t, "slot", 1, kBlinkEntries - 1, where));
+    BlinkEntry& e = g_blinks[slot];
+    if (e.picture[0]) Fail(where + ": slot " + std::to_string(slot) + " is used twice");
+    SjisField(*t, "picture", e.picture, 60, where);
+    e.frames = static_cast<int32_t>(IntIn(*t, "frames", 1, 32, where));
+    e.width = static_cast<int32_t>(IntIn(*t, "width", 1, 800, where));
+    e.height = static_cast<int32_t>(IntIn(*t, "height", 1, 600, where));
+    e.x = static_cast<int32_t>(IntIn(*t, "x", 0, 799, where));
+    e.y = static_cast<int32_t>(IntIn(*t, "y", 0, 599, where));
+    e.anchor = static_cast<int32_t>(IntOr(*t, "anchor", 0, -100000, 100000, where));
+  }
+}
+
+}  // namespace
+
+int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
+  std::string text;
+  if (!platform::ReadHostFile(hostPath, &text)) {
+    std::snprintf(error, errorSize, "cannot read %s", hostPath);
+    return 0;
+  }
+  std::memset(&g_profile, 0, sizeof g_profile);
+  std::memset(g_speakers, 0, sizeof(SpeakerEntry) * kSpeakers);
+  std::memset(g_blinks, 0, sizeof(BlinkEntry) * kBlinkEntries);
+  g_blinks[0].timing[1] = 50;
+  g_blinks[0].timing[2] = 500;
+  try {
+    toml::table root = toml::parse(text, std::string_view(hostPath));
+    ReadKeys(root);
+    ReadSpeakers(root);
+    ReadBlinks(root);
+  } catch (const toml::parse_error& e) {
+    std::snprintf(error, errorSize, "%s: line %u: %.*s", hostPath, static_cast<unsigned>(e.source().begin.line),
+                  static_cast<int>(e.description().size()), e.description().data());
+    return 0;
+  } catch (const ProfileError& e) {
+    std::snprintf(error, errorSize, "%s: %s", hostPath, e.text.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace qv

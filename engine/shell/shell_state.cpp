@@ -1,0 +1,17 @@
+#include "engine/shell/shell.h"
+
+namespace qv {
+
+ShellPaths g_paths;
+std::atomic<int32_t> g_stopRequest{0};
+std::atomic<int32_t> g_interpreterEnded{0};
+int32_t g_mainLoopRunning = 0;
+uint8_t g_keyState[256];
+Profile g_profile;
+SpeakerEntry g_speakers[kSpeakers];
+BlinkEntry g_blinks[kBlinkEntries];
+ButtonEntry g_buttons[kButtons];
+ShellOptions g_options;
+const char* g_endReason = nullptr;
+
+}  // namespace qv

@@ -1,0 +1,297 @@
+#include "engine/shell/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/graphics/surface.h"
+#include "engine/media/channel.h"
+#include "engine/save/persistent.h"
+#include "engine/save/records.h"
+#include "engine/shell/bootstrap.h"
+#include "engine/shell/errorbox.h"
+#include "engine/shell/input.h"
+#include "engine/shell/main_window.h"
+#include "engine/shell/profile.h"
+#include "engine/shell/shell.h"
+#include "engine/shell/window_hooks.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+#include "platform/headless/headless.h"
+#include "platform/instance.h"
+#include "platform/registry.h"
+#include "platform/sysinfo.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kProductTitle = "Quorvane";
+constexpr uint32_t kInstallInfoReadSize = 260;
+
+void CopyText(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text); }
+
+// The path of "qv.ifo": under the user's application data on NT 5.x, else in
+// the Windows folder.
+void InstallInfoPath(char* out, size_t size) {
+  std::string windows = platform::WindowsFolder();
+  if (g_paths.perUserFolder) {
+    std::string user = platform::Utf8ToSjis(platform::UserName().c_str());
+    std::snprintf(out, size, "%.3sDocuments and Settings\\%s\\Application Data\\Vessa\\qv.ifo", windows.c_str(),
+                  user.c_str());
+  } else {
+    std::snprintf(out, size, "%s\\qv.ifo", windows.c_str());
+  }
+}
+
+// Reads qv.ifo; returns 0 after the "not installed" box.
+int ReadInstallInfo(InstallInfo* info) {
+  char path[600];
+  InstallInfoPath(path, sizeof path);
+  platform::FileHandle file = platform::FileOpen(path, platform::kRead, platform::kOpenExisting);
+  if (file == platform::kInvalidFile) {
+    ErrorBox(J("ゲームがインストールされていません"));
+    return 0;
+  }
+  char text[kInstallInfoReadSize + 1] = {};
+  uint32_t read = 0;
+  platform::FileRead(file, text, kInstallInfoReadSize, &read);
+  if (read == 0) {
+    ErrorBox(J("ゲームがインストールされていません"));
+    platform::FileClose(file);
+    platform::FileDelete(path);
+    return 0;
+  }
+  platform::FileClose(file);
+  ParseInstallInfo(text, read, info);
+  return 1;
+}
+
+// The game folder named on the command line stands in for the installation.
+void UseGameFolder() {
+  char root[8];
+  std::snprintf(root, sizeof root, "%c:\\", g_options.gameDrive);
+  CopyText(g_paths.installRoot, sizeof g_paths.installRoot, root);
+  CopyText(g_paths.gameFolder, sizeof g_paths.gameFolder, root);
+  std::snprintf(g_paths.cgFolder, sizeof g_paths.cgFolder, "%sCG\\", root);
+  std::snprintf(g_paths.scriptFolder, sizeof g_paths.scriptFolder, "%sScript\\", root);
+  std::snprintf(g_paths.waveFolder, sizeof g_paths.waveFolder, "%sWAVE\\", root);
+  CopyText(g_paths.mediaRoot, sizeof g_paths.mediaRoot, g_options.mediaRoot);
+  size_t n = std::strlen(g_paths.mediaRoot);
+  if (n == 0 || g_paths.mediaRoot[n - 1] != '\\') CopyText(g_paths.mediaRoot + n, sizeof g_paths.mediaRoot - n, "\\");
+}
+
+// Reads the game profile; 0 after an error box that names the file and the problem.
+int ReadGameProfile() {
+  char windowsPath[600];
+  std::snprintf(windowsPath, sizeof windowsPath, "%sqv-profile.toml", g_paths.gameFolder);
+  std::string host = platform::HostPath(windowsPath);
+  char error[800];
+  if (LoadProfile(host.c_str(), error, sizeof error)) return 1;
+  char text[1200];
+  std::snprintf(text, sizeof text, "%s\n%s", J("ゲームプロファイルが読み込めませんでした"),
+                platform::Utf8ToSjis(error).c_str());
+  ErrorBox(text);
+  return 0;
+}
+
+// Step 2 of the first pass: the display mode the saved setting asks for.
+void StartDisplayMode() {
+  int w = platform::ScreenWidth(), h = platform::ScreenHeight();
+  if (w == 800 && h == 600) {
+    SendMainWindowMessage(0x406, 0, 0);
+    g_persist.displayMode = 0;
+  } else if (g_persist.displayMode == 0 && w != 800 && h != 600) {
+    SendMainWindowMessage(platform::kMsgUser, 0, 0);
+  }
+}
+
+// One window message per pass; false when the loop must end.
+bool PumpOneMessage() {
+  if (ServiceSentMessage()) return true;
+  platform::WindowMessage m;
+  if (!platform::PeekWindowMessage(&m)) return true;
+  if (m.message == platform::kMsgQuit) {
+    if (m.wparam == platform::kEndByScript) g_endReason = "script";
+    if (m.wparam == platform::kEndByTimeout) g_endReason = "timeout";
+    return false;
+  }
+  MainWindowProc(kMainWindow, m.message, m.wparam, m.lparam);
+  return true;
+}
+
+void SampleKeyboard() {
+  platform::GetKeyboardState(g_keyState);
+  if (g_keyState[platform::kVkLButton] == 0) g_input.leftClick.store(0);
+  if (g_keyState[platform::kVkRButton] == 0) g_input.rightClick.store(0);
+}
+
+// The engine's start on the main loop's first pass; returns 0 to end at once.
+int FirstPass() {
+  LoadPersistentState(kMainWindow);
+  StartDisplayMode();
+  ResetMusicDevices(kMainWindow, g_paths.mediaRoot);
+  if (!OpenSoundChannel(g_paths.waveFolder, "WavePack")) return 0;
+  if (!EngineBootstrap(kMainWindow, g_paths.scriptFolder, "ScPack")) return 0;
+  return 1;
+}
+
+int Exit(int code) {
+  platform::TraceEvent("exit").Int("code", code);
+  return code;
+}
+
+void Shutdown() {
+  g_mainLoopRunning = 0;
+  CloseSoundChannel();
+  CloseMusicDevices(kMainWindow);
+  EngineShutdown();
+  ReleaseGameSurfaces(kMainWindow);
+  WritePersistentState();
+}
+
+}  // namespace
+
+void ParseInstallInfo(const char* text, size_t length, InstallInfo* out) {
+  std::memset(out, 0, sizeof *out);
+  size_t pos = 0, n = 0;
+  while (pos < length && text[pos] != '\n' && text[pos] != '\0') {
+    if (text[pos] != '"' && n < sizeof out->installRoot - 1) out->installRoot[n++] = text[pos];
+    ++pos;
+  }
+  static const char kMarker[] = "vessa\\qv\\";
+  const size_t markerLength = sizeof kMarker - 1;
+  for (size_t start = n; start-- > 0;) {
+    if (start + markerLength > n) continue;
+    bool match = true;
+    for (size_t k = 0; k < markerLength && match; ++k)
+      match = std::tolower(static_cast<unsigned char>(out->installRoot[start + k])) == kMarker[k];
+    if (match) {
+      out->installRoot[start] = 0;
+      break;
+    }
+  }
+  // Digits gather into a token, a space tests it, anything else is skipped;
+  // a token keeps at most 9 digits, further digits are dropped.
+  char token[10] = {};
+  int digits = 0;
+  for (; pos < length; ++pos) {
+    char c = text[pos];
+    if (c >= '0' && c <= '9') {
+      if (digits < 9) token[digits++] = c;
+    } else if (c == ' ') {
+      token[digits] = 0;
+      if (digits > 0 && std::atoi(token) == 10) out->maximumInstall = 1;
+      digits = 0;
+    }
+  }
+}
+
+void BuildDataFolders(const char* installRoot, int maximumInstall, const char* mediaRoot) {
+  CopyText(g_paths.installRoot, sizeof g_paths.installRoot, installRoot);
+  g_paths.maximumInstall = maximumInstall;
+  CopyText(g_paths.mediaRoot, sizeof g_paths.mediaRoot, mediaRoot);
+  size_t n = std::strlen(g_paths.mediaRoot);
+  if (n == 0 || g_paths.mediaRoot[n - 1] != '\\') CopyText(g_paths.mediaRoot + n, sizeof g_paths.mediaRoot - n, "\\");
+  std::snprintf(g_paths.gameFolder, sizeof g_paths.gameFolder, "%sVessa\\QV\\", installRoot);
+  std::snprintf(g_paths.cgFolder, sizeof g_paths.cgFolder, "%sVessa\\QV\\CG\\", installRoot);
+  std::snprintf(g_paths.scriptFolder, sizeof g_paths.scriptFolder, "%sVessa\\QV\\Script\\", installRoot);
+  if (maximumInstall)
+    std::snprintf(g_paths.waveFolder, sizeof g_paths.waveFolder, "%sVessa\\QV\\WAVE\\", installRoot);
+  else
+    std::snprintf(g_paths.waveFolder, sizeof g_paths.waveFolder, "%sQV\\QV\\WAVE\\", g_paths.mediaRoot);
+}
+
+int CheckSingleInstance(const char* name) { return platform::AcquireSingleInstance(name); }
+
+int CheckOsVersion() {
+  const platform::OsVersion& v = platform::GetOsVersion();
+  if (!v.available) return 1;
+  switch (v.platformId) {
+    case platform::kWin32s: WarningBox(J("Windows 3.1は動作保証外です！"), false); return 1;
+    case platform::kWin95: g_paths.perUserFolder = 0; return 1;
+    case platform::kWinNT:
+      if (v.major == 5)
+        g_paths.perUserFolder = 1;
+      else
+        WarningBox(J("Windows NTは動作保証外です！"), false);
+      return 1;
+    default: WarningBox(J("OSが判別できません！"), true); return 0;
+  }
+}
+
+int IsNtProductType() {
+  char value[128];
+  if (!platform::RegistryReadString(platform::kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
+                                    "ProductType", value, sizeof value))
+    return 0;
+  return std::strcmp(value, "WinNT") == 0 || std::strcmp(value, "ServerNT") == 0 ||
+         std::strcmp(value, "LanmanNT") == 0;
+}
+
+int GetOsVersionText(char* out, size_t size) {
+  const platform::OsVersion& v = platform::GetOsVersion();
+  switch (v.platformId) {
+    case platform::kWin32s: std::snprintf(out, size, "Windows3.1 + Win32s"); break;
+    case platform::kWin95:
+      std::snprintf(out, size, "%d.%02d.%d %s", (v.build >> 24) & 0xFF, (v.build >> 16) & 0xFF, v.build & 0xFFFF,
+                    v.servicePack.c_str());
+      break;
+    case platform::kWinNT:
+      std::snprintf(out, size, "%d.%d Build:%d %s", v.major, v.minor, v.build, v.servicePack.c_str());
+      break;
+    default: std::snprintf(out, size, "%s", J("取得できませんでした")); break;
+  }
+  return 0;
+}
+
+int RunEngine() {
+  MarkMainThread();
+  platform::RegisterMainThread();
+  if (g_options.startupWait) platform::Sleep(1000);
+  if (!CheckSingleInstance(kProductTitle)) return Exit(0);
+  CheckOsVersion();
+  if (g_options.useGameFolder) {
+    UseGameFolder();
+  } else {
+    InstallInfo info;
+    if (!ReadInstallInfo(&info)) return Exit(1);
+    BuildDataFolders(info.installRoot, info.maximumInstall, g_options.mediaRoot);
+    platform::SetWorkingFolder(platform::HostPath(g_paths.gameFolder));
+  }
+  if (!ReadGameProfile()) return Exit(1);
+  uint32_t window = CreateGameWindow(g_paths.cgFolder, "CgPack");
+  if (!window) return Exit(1);  // the creator has said why; there is nothing to show the game in
+  MainWindowProc(kMainWindow, platform::kMsgCreate, 0, 0);
+  platform::ShowCursor(true);
+
+  uint32_t lastPoll = platform::Now();
+  g_mainLoopRunning = 1;
+  bool firstPass = true;
+  for (;;) {
+    if (!PumpOneMessage()) break;
+    if (firstPass) {
+      if (!FirstPass()) return Exit(0);
+      firstPass = false;
+    }
+    uint32_t now = platform::Now();
+    if (now - lastPoll > 10) {
+      lastPoll = now;
+      SampleKeyboard();
+      if (!PollMedia(kMainWindow)) {
+        g_endReason = "media";
+        break;
+      }
+    }
+    platform::Sleep(10);
+  }
+  platform::TraceEvent("end").Utf8("reason", g_endReason ? g_endReason : "close");
+  Shutdown();
+  platform::UnregisterThisThread();
+  return Exit(1);
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+// Process start-up, the main loop and shutdown.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace qv {
+
+// The whole run of the engine; returns the process's exit code.
+int RunEngine();
+
+int CheckSingleInstance(const char* name);
+int CheckOsVersion();
+int IsNtProductType();
+int GetOsVersionText(char* out, size_t size);
+
+// The rules of the install-information file: the first line (quotes
+// dropped) cut at the last "vessa\qv\" in any case, then the digit tokens
+// of the rest, each ended by a space; token value 10 is a maximum install.
+struct InstallInfo {
+  char installRoot[256];
+  int maximumInstall;
+};
+void ParseInstallInfo(const char* text, size_t length, InstallInfo* out);
+
+// Derives the CG, Script and WAVE folders from the install root.
+void BuildDataFolders(const char* installRoot, int maximumInstall, const char* mediaRoot);
+
+}  // namespace qv

@@ -1,0 +1,113 @@
+// qv: the game. With --headless it runs without a window, from an input
+// script, writing a trace, screenshots and a final dump.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/shell/shell.h"
+#include "engine/shell/startup.h"
+#include "frontends/qv/dump.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/headless/headless.h"
+#include "platform/registry.h"
+#include "platform/sysinfo.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::string game;
+  std::vector<std::string> drives;
+  bool simClock = false;
+  std::string input, trace, shots, dump, os = "5.1", screen = "1024x768", mediaRoot, registry;
+  int64_t timeoutMs = -1;
+  int bpp = 32;
+  bool noStartupWait = false;
+  bool tracePresents = false;
+};
+
+bool ApplyDrives(const Options& o, std::string* error) {
+  for (const std::string& d : o.drives) {
+    if (d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
+      *error = "--drive wants L=PATH, got '" + d + "'";
+      return false;
+    }
+    platform::MapDrive(d[0], d.substr(2));
+  }
+  return true;
+}
+
+bool ApplyGame(const Options& o, std::string* error) {
+  if (o.game.empty()) return true;
+  for (const std::string& d : o.drives) {
+    if (std::toupper(static_cast<unsigned char>(d[0])) == qv::g_options.gameDrive) {
+      *error = std::string("--game uses drive ") + qv::g_options.gameDrive + ": and --drive maps it too";
+      return false;
+    }
+  }
+  platform::MapDrive(qv::g_options.gameDrive, o.game);
+  platform::SetWorkingFolder(o.game);
+  qv::g_options.useGameFolder = true;
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "qv: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  CLI::App app{"qv: runs the game"};
+  app.add_flag("--headless", o.headless, "run without a window, from an input script");
+  app.add_option("--game", o.game, "the game folder (CG/, Script/, WAVE/, qv-profile.toml); replaces qv.ifo");
+  app.add_option("--drive", o.drives, "map a drive letter to a host folder: L=PATH");
+  app.add_flag("--sim-clock", o.simClock, "deterministic simulated time");
+  app.add_option("--input", o.input, "headless input script");
+  app.add_option("--trace", o.trace, "write the trace (JSON lines) here");
+  app.add_option("--shots", o.shots, "folder for screenshots");
+  app.add_option("--dump", o.dump, "write the final state as JSON here");
+  app.add_option("--timeout-ms", o.timeoutMs, "end the engine after this much engine time");
+  app.add_flag("--no-startup-wait", o.noStartupWait, "skip the one-second wait at start-up");
+  app.add_flag("--trace-presents", o.tracePresents, "trace every copy into the window");
+  app.add_option("--os", o.os, "the system the engine sees: 5.1 (XP), 5.0, nt4, 95, win32s, 6.1, ...");
+  app.add_option("--screen", o.screen, "desktop size the engine sees, WxH (headless)");
+  app.add_option("--bpp", o.bpp, "desktop bits per pixel the engine sees (headless)");
+  app.add_option("--media-root", o.mediaRoot, "where disc-resident data lives (a Windows path, e.g. D:\\)");
+  app.add_option("--registry", o.registry, "the registry file (host path)");
+  CLI11_PARSE(app, argc, argv);
+
+  std::string error;
+  platform::OsVersion version;
+  if (!platform::ParseOsVersion(o.os, &version)) return Fail("unknown --os '" + o.os + "'");
+  platform::SetOsVersion(version);
+  if (!o.registry.empty()) platform::SetRegistryFile(o.registry);
+  if (!o.mediaRoot.empty()) std::snprintf(qv::g_options.mediaRoot, sizeof qv::g_options.mediaRoot, "%s", o.mediaRoot.c_str());
+  if (!ApplyDrives(o, &error) || !ApplyGame(o, &error)) return Fail(error);
+  qv::g_options.startupWait = !o.noStartupWait;
+
+  if (!o.headless) {
+    std::fprintf(stderr, "qv: the game window is not available in this build; running headless\n");
+  }
+  platform::HeadlessOptions h;
+  h.inputScript = o.input;
+  h.shotsDir = o.shots;
+  h.timeoutMs = o.timeoutMs;
+  h.bitsPerPixel = o.bpp;
+  if (std::sscanf(o.screen.c_str(), "%dx%d", &h.screenWidth, &h.screenHeight) != 2) return Fail("--screen wants WxH");
+  if (!platform::StartHeadless(h, &error)) return Fail(error);
+  if (o.simClock) platform::UseSimulatedClock();
+  if (!o.trace.empty()) platform::OpenTrace(o.trace.c_str());
+  platform::SetPresentTracing(o.tracePresents);
+
+  int code = qv::RunEngine();
+  if (!o.dump.empty() && !WriteDump(o.dump)) std::fprintf(stderr, "qv: cannot write %s\n", o.dump.c_str());
+  platform::CloseTrace();
+  return code;
+}

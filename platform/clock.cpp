@@ -1,0 +1,167 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The simulated clock hands one turn token around the registered threads:
+// the holder runs, everything else waits. A sleeping holder passes the token
+// to the thread with the earliest wake-up (ties: the one that went to sleep
+// first), and virtual time jumps to that wake-up.
+struct SimThread {
+  int id;
+  uint64_t wake;
+  uint64_t order;
+  bool alive;
+};
+
+struct SimClock {
+  std::mutex mutex;
+  std::condition_variable turn;
+  std::vector<SimThread> threads;
+  uint64_t now = 0;
+  uint64_t orderCounter = 0;
+  int holder = -1;
+  int nextId = 0;
+};
+
+bool g_simulated = false;
+uint32_t g_origin = 0;
+SimClock* g_sim = nullptr;
+thread_local int t_simId = -1;
+
+SimClock& Sim() {
+  if (!g_sim) g_sim = new SimClock();  // lives for the process: threads may outlive main's statics
+  return *g_sim;
+}
+
+SimThread* FindThread(SimClock& c, int id) {
+  for (SimThread& t : c.threads)
+    if (t.id == id && t.alive) return &t;
+  return nullptr;
+}
+
+// Chooses the next holder and advances time; caller holds the mutex.
+void PassTurn(SimClock& c) {
+  SimThread* best = nullptr;
+  for (SimThread& t : c.threads) {
+    if (!t.alive) continue;
+    if (!best || t.wake < best->wake || (t.wake == best->wake && t.order < best->order)) best = &t;
+  }
+  if (!best) {
+    c.holder = -1;
+    return;
+  }
+  if (best->wake > c.now) c.now = best->wake;
+  c.holder = best->id;
+  c.turn.notify_all();
+}
+
+void WaitForTurn(SimClock& c, std::unique_lock<std::mutex>& lock, int id) {
+  c.turn.wait(lock, [&] { return c.holder == id; });
+}
+
+int AddThread(SimClock& c) {
+  SimThread t{c.nextId++, c.now, ++c.orderCounter, true};
+  c.threads.push_back(t);
+  return t.id;
+}
+
+uint32_t RealNow() {
+  using namespace std::chrono;
+  static const steady_clock::time_point start = steady_clock::now();
+  return g_origin + static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+}  // namespace
+
+uint32_t Now() {
+  if (!g_simulated) return RealNow();
+  SimClock& c = Sim();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  return g_origin + static_cast<uint32_t>(c.now);
+}
+
+void Sleep(uint32_t ms) {
+  if (!g_simulated || t_simId < 0) {
+    if (ms == 0)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  SimClock& c = Sim();
+  std::unique_lock<std::mutex> lock(c.mutex);
+  SimThread* self = FindThread(c, t_simId);
+  if (!self) return;
+  self->wake = c.now + ms;
+  self->order = ++c.orderCounter;
+  PassTurn(c);
+  WaitForTurn(c, lock, t_simId);
+}
+
+void UseSimulatedClock(uint32_t origin) {
+  g_simulated = true;
+  g_origin = origin;
+}
+
+bool IsSimulatedClock() { return g_simulated; }
+
+void RegisterMainThread() {
+  if (!g_simulated || t_simId >= 0) return;
+  SimClock& c = Sim();
+  std::unique_lock<std::mutex> lock(c.mutex);
+  t_simId = AddThread(c);
+  if (c.holder < 0) c.holder = t_simId;
+  WaitForTurn(c, lock, t_simId);
+}
+
+std::thread StartEngineThread(std::function<void()> body) {
+  if (!g_simulated) return std::thread(std::move(body));
+  SimClock& c = Sim();
+  int id;
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    id = AddThread(c);
+    if (c.holder < 0) c.holder = id;
+  }
+  return std::thread([id, body = std::move(body)] {
+    SimClock& clock = Sim();
+    {
+      std::unique_lock<std::mutex> lock(clock.mutex);
+      t_simId = id;
+      WaitForTurn(clock, lock, id);
+    }
+    body();
+    UnregisterThisThread();
+  });
+}
+
+void UnregisterThisThread() {
+  if (!g_simulated || t_simId < 0) return;
+  SimClock& c = Sim();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (SimThread* self = FindThread(c, t_simId)) self->alive = false;
+  t_simId = -1;
+  if (c.holder == -1 || FindThread(c, c.holder) == nullptr) PassTurn(c);
+}
+
+void ResetClockForTests() {
+  g_simulated = false;
+  g_origin = 0;
+  if (g_sim) {
+    std::lock_guard<std::mutex> lock(g_sim->mutex);
+    g_sim->threads.clear();
+    g_sim->now = 0;
+    g_sim->holder = -1;
+  }
+  t_simId = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/dialogs.h"
+
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/codepage.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+int MessageBox(const char* sjisText, const char* sjisTitle, uint32_t flags, BoxKind kind) {
+  std::string text = SjisToUtf8(sjisText ? sjisText : "");
+  std::string title = SjisToUtf8(sjisTitle ? sjisTitle : "");
+  if (kind == BoxKind::kError) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    TraceEvent("errorbox").Utf8("text", text).Utf8("title", title);
+  }
+  Backend* backend = CurrentBackend();
+  int answer = backend && backend->messageBox ? backend->messageBox(text, title, flags) : kIdOk;
+  if (kind == BoxKind::kMessage) {
+    TraceEvent("msgbox").Utf8("text", text).Utf8("title", title).Utf8("answer", answer == kIdOk ? "ok" : "cancel");
+  }
+  return answer;
+}
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+#include "platform/window.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex g_queueMutex;
+std::deque<WindowMessage> g_posted;
+uint8_t g_keys[256];
+std::atomic<int> g_cursorX{0}, g_cursorY{0};
+std::mutex g_imageMutex;
+uint16_t g_backing[kScreenWidth * kScreenHeight];  // bottom-up rows, like the surfaces
+std::atomic<bool> g_tracePresents{false};
+Backend* g_backend = nullptr;
+uint32_t g_timerPeriod = 0;
+uint32_t g_timerLast = 0;
+
+void TrackKeyState(const WindowMessage& m) {
+  auto set = [](int vk, bool down) { g_keys[vk & 0xFF] = down ? 0x80 : 0; };
+  switch (m.message) {
+    case kMsgKeyDown: set(m.wparam, true); break;
+    case kMsgKeyUp: set(m.wparam, false); break;
+    case kMsgLButtonDown: set(kVkLButton, true); break;
+    case kMsgLButtonUp: set(kVkLButton, false); break;
+    case kMsgRButtonDown: set(kVkRButton, true); break;
+    case kMsgRButtonUp: set(kVkRButton, false); break;
+    case kMsgMButtonDown: set(kVkMButton, true); break;
+    case kMsgMButtonUp: set(kVkMButton, false); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void SetBackend(Backend* backend) { g_backend = backend; }
+Backend* CurrentBackend() { return g_backend; }
+
+void SetCursorPosition(int x, int y) {
+  g_cursorX = x;
+  g_cursorY = y;
+}
+
+bool PeekWindowMessage(WindowMessage* out) {
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    if (!g_posted.empty()) {
+      *out = g_posted.front();
+      g_posted.pop_front();
+      TrackKeyState(*out);
+      return true;
+    }
+  }
+  if (g_backend && g_backend->pollInput && g_backend->pollInput(out)) {
+    if (out->message >= kMsgMouseMove && out->message <= kMsgMButtonUp) SetCursorPosition(out->x, out->y);
+    TrackKeyState(*out);
+    return true;
+  }
+  if (g_timerPeriod && Now() - g_timerLast >= g_timerPeriod) {
+    g_timerLast = Now();
+    *out = WindowMessage{};
+    out->message = kMsgTimer;
+    out->wparam = 1;
+    return true;
+  }
+  return false;
+}
+
+void SetWindowTimer(uint32_t periodMs) {
+  g_timerPeriod = periodMs;
+  g_timerLast = Now();
+}
+
+void PostWindowMessage(const WindowMessage& m) {
+  std::lock_guard<std::mutex> lock(g_queueMutex);
+  g_posted.push_back(m);
+}
+
+void GetKeyboardState(uint8_t table[256]) { std::memcpy(table, g_keys, 256); }
+
+void GetCursorPos(int* x, int* y) {
+  *x = g_cursorX;
+  *y = g_cursorY;
+}
+
+void ShowCursor(bool show) {
+  if (g_backend && g_backend->showCursor) g_backend->showCursor(show);
+}
+
+int ScreenWidth() { return g_backend ? g_backend->screenWidth : 1024; }
+int ScreenHeight() { return g_backend ? g_backend->screenHeight : 768; }
+int ScreenBitsPerPixel() { return g_backend ? g_backend->bitsPerPixel : 32; }
+
+void SetPresentTracing(bool on) { g_tracePresents = on; }
+
+void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight, int x, int y, int w, int h,
+                     int sx, int sy) {
+  if (g_tracePresents) {
+    TraceEvent("present").Int("x", x).Int("y", y).Int("w", w).Int("h", h).Int("sx", sx).Int("sy", sy);
+  }
+  // clip against the source surface, then the client area
+  if (sx < 0) { x -= sx; w += sx; sx = 0; }
+  if (sy < 0) { y -= sy; h += sy; sy = 0; }
+  if (sx + w > surfaceWidth) w = surfaceWidth - sx;
+  if (sy + h > surfaceHeight) h = surfaceHeight - sy;
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (x + w > kScreenWidth) w = kScreenWidth - x;
+  if (y + h > kScreenHeight) h = kScreenHeight - y;
+  if (w <= 0 || h <= 0 || !pixels) return;
+  {
+    std::lock_guard<std::mutex> lock(g_imageMutex);
+    for (int row = 0; row < h; ++row) {
+      const uint16_t* src = pixels + static_cast<long>(surfaceHeight - 1 - (sy + row)) * surfaceWidth + sx;
+      uint16_t* dst = g_backing + static_cast<long>(kScreenHeight - 1 - (y + row)) * kScreenWidth + x;
+      std::memcpy(dst, src, static_cast<size_t>(w) * 2);
+    }
+  }
+  if (g_backend && g_backend->invalidate) g_backend->invalidate(x, y, w, h);
+}
+
+void CopyBackingImage(uint16_t* out) {
+  std::lock_guard<std::mutex> lock(g_imageMutex);
+  std::memcpy(out, g_backing, sizeof g_backing);
+}
+
+bool WriteBackingImagePng(const char* hostPath) {
+  std::vector<uint16_t> image(kScreenWidth * kScreenHeight);
+  CopyBackingImage(image.data());
+  FILE* file = std::fopen(hostPath, "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(kScreenWidth * 3);
+  auto expand = [](int v) { return static_cast<png_byte>((v << 3) | (v >> 2)); };
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint16_t* src = image.data() + static_cast<long>(kScreenHeight - 1 - y) * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      row[x * 3] = expand((src[x] >> 10) & 31);
+      row[x * 3 + 1] = expand((src[x] >> 5) & 31);
+      row[x * 3 + 2] = expand(src[x] & 31);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "tests/support/support.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dialogs.h"
+
+namespace qvtest {
+
+const char* const kTestScrambleKey = "Tq8#vLm2@Xr5!Wn9$Kp3%Hs7^Jd4&Fb6*Gc1(Zy0)Ae+Wu";
+const char* const kTestScriptKey = "QWERTY";
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/qvtest-XXXXXX";
+  char* made = mkdtemp(pattern);
+  path = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  MakeFolders(std::filesystem::path(path).parent_path().string());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void MakeFolders(const std::string& path) {
+  std::error_code ec;
+  if (!path.empty()) std::filesystem::create_directories(path, ec);
+}
+
+std::string DefaultProfileText() {
+  return std::string("scramble_key = \"") + kTestScrambleKey + "\"\nscript_key = \"" + kTestScriptKey +
+         "\"\n\n[[speaker]]\nslot = 1\nname = \"係員\"\ncolor = [255, 255, 255]\n\n"
+         "[[speaker]]\nslot = 2\nname = \"乗客Ａ\"\ncolor = [255, 140, 192]\n";
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  std::string full = command + " 2>&1";
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  std::string text;
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  int status = pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string QvTool() { return std::string(QV_BIN_DIR) + "/qvtool"; }
+
+namespace {
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+std::vector<json> ReadTrace(const std::string& path) {
+  std::vector<json> events;
+  std::istringstream lines(ReadFile(path));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) events.push_back(json::parse(line));
+  }
+  return events;
+}
+}  // namespace
+
+RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript, bool simClock) {
+  TempDir work;
+  std::string input = work / "input.txt", trace = work / "trace.jsonl", dump = work / "dump.json";
+  WriteFile(input, inputScript);
+  std::string command = std::string(QV_BIN_DIR) + "/qv --headless --no-startup-wait";
+  if (simClock) command += " --sim-clock";
+  command += " --input " + Quote(input) + " --trace " + Quote(trace) + " --dump " + Quote(dump);
+  // keep the engine's own drive C: inside the test's folder
+  command += " --drive C=" + Quote(work.path + "/c") + " --registry " + Quote(work / "registry.json");
+  MakeFolders(work.path + "/c");
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " 2>" + Quote(work / "stderr.txt");
+  RunResult r;
+  int status = std::system(command.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.trace = ReadTrace(trace);
+  std::string dumpText = ReadFile(dump);
+  if (!dumpText.empty()) r.dump = json::parse(dumpText);
+  r.stderrText = ReadFile(work / "stderr.txt");
+  return r;
+}
+
+std::vector<std::string> EventTexts(const RunResult& r, const std::string& ev, const std::string& key) {
+  std::vector<std::string> texts;
+  for (const json& e : r.trace)
+    if (e.value("ev", "") == ev && e.contains(key)) texts.push_back(e[key].is_string() ? e[key].get<std::string>() : e[key].dump());
+  return texts;
+}
+
+const json* FindEvent(const RunResult& r, const std::string& ev) {
+  for (const json& e : r.trace)
+    if (e.value("ev", "") == ev) return &e;
+  return nullptr;
+}
+
+namespace {
+BoxCapture* g_capture = nullptr;
+int CaptureBox(const std::string& text, const std::string& title, uint32_t flags) {
+  g_capture->texts.push_back(text);
+  g_capture->titles.push_back(title);
+  if ((flags & 0xF) == platform::kMbOk || g_capture->answers.empty()) return platform::kIdOk;
+  int answer = g_capture->answers.front();
+  g_capture->answers.erase(g_capture->answers.begin());
+  return answer;
+}
+}  // namespace
+
+BoxCapture::BoxCapture() : previous_(platform::CurrentBackend()) {
+  backend_ = previous_ ? *previous_ : platform::Backend{"test", nullptr, nullptr, nullptr, nullptr, 1024, 768, 32};
+  backend_.messageBox = CaptureBox;
+  g_capture = this;
+  platform::SetBackend(&backend_);
+}
+
+BoxCapture::~BoxCapture() {
+  platform::SetBackend(previous_);
+  g_capture = nullptr;
+}
+
+}  // namespace qvtest

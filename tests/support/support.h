@@ -1,0 +1,65 @@
+// Helpers shared by the tests: temporary folders, game folders built on the
+// fly, running `qv --headless`, and capturing message boxes in-process.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace qvtest {
+
+using nlohmann::json;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+void MakeFolders(const std::string& path);
+
+// The profile the test games use: keys and two speakers.
+extern const char* const kTestScrambleKey;
+extern const char* const kTestScriptKey;
+std::string DefaultProfileText();
+
+struct RunResult {
+  int exitCode = -1;
+  std::vector<json> trace;
+  json dump;
+  std::string stderrText;
+};
+
+// Runs build/bin/qv --headless --sim-clock --no-startup-wait with the extra
+// arguments and the input script; collects trace, dump and stderr.
+RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript = "",
+                bool simClock = true);
+// The texts of the trace's events of one kind ("errorbox", "msgbox", ...).
+std::vector<std::string> EventTexts(const RunResult& r, const std::string& ev, const std::string& key = "text");
+const json* FindEvent(const RunResult& r, const std::string& ev);
+
+// Runs a command line; returns its exit status and output (stdout+stderr).
+int RunCommand(const std::string& command, std::string* output);
+std::string QvTool();  // path of build/bin/qvtool
+
+// Records message boxes shown in-process while it lives (answers OK unless queued).
+class BoxCapture {
+ public:
+  BoxCapture();
+  ~BoxCapture();
+  std::vector<std::string> texts;   // UTF-8
+  std::vector<std::string> titles;  // UTF-8
+  std::vector<int> answers;         // queued answers, used front first
+ private:
+  platform::Backend* previous_;
+  platform::Backend backend_;
+};
+
+}  // namespace qvtest
