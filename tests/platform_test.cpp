@@ -1,0 +1,120 @@
+// The platform layer's own contracts: the simulated clock, Windows paths on
+// the host, the code page and the registry file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+#include "platform/registry.h"
+#include "tests/support/support.h"
+
+namespace {
+
+TEST(SimulatedClock, ThreadsTakeTurnsInVirtualTime) {
+  platform::ResetClockForTests();
+  platform::UseSimulatedClock(0);
+  platform::RegisterMainThread();
+  std::vector<std::pair<char, uint32_t>> log;  // only one thread runs at a time
+  std::thread worker = platform::StartEngineThread([&] {
+    for (int i = 0; i < 3; ++i) {
+      log.push_back({'w', platform::Now()});
+      platform::Sleep(15);
+    }
+  });
+  for (int i = 0; i < 3; ++i) {
+    log.push_back({'m', platform::Now()});
+    platform::Sleep(10);
+  }
+  platform::Sleep(100);
+  worker.join();
+  platform::UnregisterThisThread();
+  std::vector<std::pair<char, uint32_t>> expected = {{'m', 0}, {'w', 0}, {'m', 10}, {'w', 15}, {'m', 20}, {'w', 30}};
+  EXPECT_EQ(log, expected);
+  platform::ResetClockForTests();
+}
+
+TEST(SimulatedClock, WrapsLikeATickCount) {
+  platform::ResetClockForTests();
+  platform::UseSimulatedClock(0xFFFFFFF0u);
+  platform::RegisterMainThread();
+  uint32_t before = platform::Now();
+  platform::Sleep(32);
+  EXPECT_EQ(platform::Now(), 0x10u);
+  EXPECT_EQ(platform::Now() - before, 32u);
+  platform::UnregisterThisThread();
+  platform::ResetClockForTests();
+}
+
+TEST(Files, WindowsPathsMatchAnyLetterCase) {
+  platform::ResetFsForTests();
+  qvtest::TempDir dir;
+  qvtest::WriteFile(dir / "Game/Script/qv.DAT", "abc");
+  platform::MapDrive('e', dir.path);
+  platform::FileHandle h = platform::FileOpen("E:\\GAME\\script\\QV.dat", platform::kRead, platform::kOpenExisting);
+  ASSERT_NE(h, platform::kInvalidFile);
+  char buffer[8] = {};
+  uint32_t read = 0;
+  EXPECT_EQ(platform::FileRead(h, buffer, sizeof buffer, &read), 1);
+  EXPECT_EQ(read, 3u);
+  EXPECT_EQ(platform::FileSize(h), 3);
+  platform::FileClose(h);
+  EXPECT_EQ(platform::HostPath("E:\\game\\new.txt"), dir.path + "/Game/new.txt");
+  EXPECT_EQ(platform::HostPath("Q:\\unmapped"), "");
+  platform::ResetFsForTests();
+}
+
+TEST(Files, DotDotNeverLeavesTheDrive) {
+  platform::ResetFsForTests();
+  qvtest::TempDir dir;
+  platform::MapDrive('E', dir.path + "/drive");
+  EXPECT_EQ(platform::HostPath("E:\\..\\..\\etc\\passwd"), dir.path + "/drive/etc/passwd");
+  platform::SetWorkingFolder(dir.path + "/drive/work");
+  EXPECT_EQ(platform::HostPath("..\\..\\x"), dir.path + "/drive/work/x");
+  platform::ResetFsForTests();
+}
+
+TEST(Files, RelativePathsStartAtTheWorkingFolder) {
+  platform::ResetFsForTests();
+  qvtest::TempDir dir;
+  platform::SetWorkingFolder(dir.path);
+  platform::FileHandle h = platform::FileOpen("QVSave.dat", platform::kWrite, platform::kCreateAlways);
+  ASSERT_NE(h, platform::kInvalidFile);
+  uint32_t written = 0;
+  EXPECT_EQ(platform::FileWrite(h, "xy", 2, &written), 1);
+  platform::FileClose(h);
+  EXPECT_EQ(qvtest::ReadFile(dir / "QVSave.dat"), "xy");
+  EXPECT_EQ(platform::FileOpen("missing.dat", platform::kRead, platform::kOpenExisting), platform::kInvalidFile);
+  EXPECT_EQ(platform::FileRename("QVSave.dat", "Other.dat"), 1);
+  EXPECT_TRUE(platform::FileExists("other.DAT"));
+  platform::ResetFsForTests();
+}
+
+TEST(CodePage, RoundTripsAndMarksLeadBytes) {
+  std::string sjis = platform::Utf8ToSjis("係員「あ」ｶﾀｶﾅ");
+  EXPECT_EQ(platform::SjisToUtf8(sjis.c_str()), "係員「あ」ｶﾀｶﾅ");
+  EXPECT_TRUE(platform::IsSjisLead(static_cast<unsigned char>(sjis[0])));
+  int length = 0;
+  EXPECT_EQ(platform::SjisCharToCodePoint(reinterpret_cast<const unsigned char*>("\x82\xa0"), &length), 0x3042u);
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(platform::SjisToUtf8("\x82"), "?");  // a lone lead byte does not break the conversion
+}
+
+TEST(Registry, ProductTypeAndStoredValues) {
+  qvtest::TempDir dir;
+  platform::SetRegistryFile(dir / "registry.json");
+  char value[128];
+  ASSERT_EQ(platform::RegistryReadString(platform::kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
+                                         "ProductType", value, sizeof value), 1);
+  EXPECT_STREQ(value, "WinNT");
+  EXPECT_EQ(platform::RegistryWriteString(platform::kCurrentUser, "Software\\Vessa\\QV", "Folder", "C:\\G"), 1);
+  ASSERT_EQ(platform::RegistryReadString(platform::kCurrentUser, "software\\vessa\\qv", "Folder", value, sizeof value), 1);
+  EXPECT_STREQ(value, "C:\\G");
+  EXPECT_EQ(platform::RegistryReadString(platform::kCurrentUser, "software\\vessa\\qv", "Folder", value, 3), 0);
+  EXPECT_EQ(platform::RegistryDeleteKey(platform::kCurrentUser, "Software\\Vessa\\QV"), 1);
+  EXPECT_EQ(platform::RegistryReadString(platform::kCurrentUser, "Software\\Vessa\\QV", "Folder", value, sizeof value), 0);
+}
+
+}  // namespace

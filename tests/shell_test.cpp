@@ -1,0 +1,139 @@
+// Start-up rules that need no running engine: the install-information file,
+// the data folders, the OS checks and the game profile.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/shell/profile.h"
+#include "engine/shell/shell.h"
+#include "engine/shell/startup.h"
+#include "platform/codepage.h"
+#include "platform/sysinfo.h"
+#include "tests/support/support.h"
+
+namespace {
+
+struct InstallCase {
+  const char* text;
+  const char* root;
+  int maximum;
+};
+
+TEST(InstallInfo, FirstLineAndTokens) {
+  const InstallCase cases[] = {
+      {"C:\\Games\\Vessa\\QV\\\r\n10 ", "C:\\Games\\", 1},
+      {"\"C:\\Games\\Vessa\\QV\\\"\r\n10 ", "C:\\Games\\", 1},       // quoted
+      {"C:\\Games\\VESSA\\qv\\\n", "C:\\Games\\", 0},                // any letter case
+      {"C:\\vessa\\qv\\x\\Vessa\\QV\\\n", "C:\\vessa\\qv\\x\\", 0},  // cut at the last marker
+      {"C:\\Elsewhere\\\n10 ", "C:\\Elsewhere\\", 1},                // no marker: the whole line
+      {"C:\\G\\Vessa\\QV\\\n10", "C:\\G\\", 0},                      // last token never tested
+      {"C:\\G\\Vessa\\QV\\\n010 ", "C:\\G\\", 1},                    // value 10
+      {"C:\\G\\Vessa\\QV\\\n1x0 ", "C:\\G\\", 1},                    // other characters skipped
+      {"C:\\G\\Vessa\\QV\\\n\n1\n0 ", "C:\\G\\", 1},                 // line ends skipped too
+      {"C:\\G\\Vessa\\QV\\\n11 10", "C:\\G\\", 0},
+      {"C:\\G\\Vessa\\QV\\\n0000000010 ", "C:\\G\\", 0},  // nine digits kept: 000000001
+  };
+  for (const InstallCase& c : cases) {
+    qv::InstallInfo info;
+    qv::ParseInstallInfo(c.text, std::strlen(c.text), &info);
+    EXPECT_STREQ(info.installRoot, c.root) << c.text;
+    EXPECT_EQ(info.maximumInstall, c.maximum) << c.text;
+  }
+}
+
+TEST(InstallInfo, FoldersUseTheCanonicalCase) {
+  qv::BuildDataFolders("C:\\Games\\", 0, "D:");
+  EXPECT_STREQ(qv::g_paths.cgFolder, "C:\\Games\\Vessa\\QV\\CG\\");
+  EXPECT_STREQ(qv::g_paths.scriptFolder, "C:\\Games\\Vessa\\QV\\Script\\");
+  EXPECT_STREQ(qv::g_paths.mediaRoot, "D:\\");
+  EXPECT_STREQ(qv::g_paths.waveFolder, "D:\\QV\\QV\\WAVE\\");
+  qv::BuildDataFolders("C:\\Games\\", 1, "E:\\");
+  EXPECT_STREQ(qv::g_paths.waveFolder, "C:\\Games\\Vessa\\QV\\WAVE\\");
+}
+
+TEST(OsVersion, TextsByPlatform) {
+  struct Case {
+    const char* os;
+    const char* text;
+    int perUser;
+  } cases[] = {
+      {"5.1", "5.1 Build:2600 Service Pack 3", 1},
+      {"5.0", "5.0 Build:2195 Service Pack 4", 1},
+      {"nt4", "4.0 Build:1381 Service Pack 6", 0},
+      {"98", "4.10.1998 ", 0},
+      {"win32s", "Windows3.1 + Win32s", 0},
+  };
+  for (const Case& c : cases) {
+    platform::OsVersion v;
+    ASSERT_TRUE(platform::ParseOsVersion(c.os, &v));
+    platform::SetOsVersion(v);
+    qv::g_paths.perUserFolder = 0;
+    qvtest::BoxCapture boxes;
+    EXPECT_EQ(qv::CheckOsVersion(), 1);
+    EXPECT_EQ(qv::g_paths.perUserFolder, c.perUser) << c.os;
+    char text[128];
+    qv::GetOsVersionText(text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+  }
+  platform::OsVersion xp;
+  platform::ParseOsVersion("5.1", &xp);
+  platform::SetOsVersion(xp);
+}
+
+TEST(OsVersion, WarningsDoNotStop) {
+  platform::OsVersion nt4;
+  ASSERT_TRUE(platform::ParseOsVersion("nt4", &nt4));
+  platform::SetOsVersion(nt4);
+  qvtest::BoxCapture boxes;
+  EXPECT_EQ(qv::CheckOsVersion(), 1);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Windows NTは動作保証外です！");
+  EXPECT_EQ(boxes.titles[0], "警告");
+  platform::OsVersion xp;
+  platform::ParseOsVersion("5.1", &xp);
+  platform::SetOsVersion(xp);
+}
+
+TEST(Profile, ReadsKeysSpeakersAndBlinks) {
+  qvtest::TempDir dir;
+  std::string text = qvtest::DefaultProfileText() +
+                     "[blink_timing]\ninterval = 40\npause = 700\n\n[[blink]]\nslot = 3\npicture = \"mABC0001\"\n"
+                     "frames = 3\nwidth = 80\nheight = 24\nx = 300\ny = 120\nanchor = 2\n";
+  qvtest::WriteFile(dir / "p.toml", text);
+  char error[256];
+  ASSERT_EQ(qv::LoadProfile((dir / "p.toml").c_str(), error, sizeof error), 1) << error;
+  EXPECT_STREQ(qv::g_profile.scrambleKey, qvtest::kTestScrambleKey);
+  EXPECT_STREQ(qv::g_profile.scriptKey, "QWERTY");
+  EXPECT_EQ(platform::SjisToUtf8(qv::g_speakers[2].name), "乗客Ａ");
+  EXPECT_EQ(qv::g_speakers[2].green, 140);
+  EXPECT_EQ(qv::g_speakers[0].name[0], 0);
+  EXPECT_EQ(qv::g_blinks[0].timing[1], 40);
+  EXPECT_EQ(qv::g_blinks[0].timing[2], 700);
+  EXPECT_STREQ(qv::g_blinks[3].picture, "mABC0001");
+  EXPECT_EQ(qv::g_blinks[3].anchor, 2);
+}
+
+TEST(Profile, RefusesBadValuesWithAReason) {
+  struct Case {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"script_key = \"QWERTY\"\n", "scramble_key"},
+      {"scramble_key = \"short\"\nscript_key = \"QWERTY\"\n", "46"},
+      {std::string("scramble_key = \"") + qvtest::kTestScrambleKey + "\"\nscript_key = \"qwerty\"\n", "upper-case"},
+      {qvtest::DefaultProfileText() + "[[speaker]]\nslot = 1\nname = \"x\"\ncolor = [1, 2, 3]\n", "used twice"},
+      {qvtest::DefaultProfileText() + "[[speaker]]\nslot = 80\nname = \"x\"\ncolor = [1, 2, 3]\n", "slot"},
+      {qvtest::DefaultProfileText() + "[[speaker]]\nslot = 9\nname = \"x\"\ncolor = [1, 2, 300]\n", "0..255"},
+      {"scramble_key = = 1\n", "line 1"},
+  };
+  qvtest::TempDir dir;
+  for (const Case& c : cases) {
+    qvtest::WriteFile(dir / "p.toml", c.text);
+    char error[256] = {};
+    EXPECT_EQ(qv::LoadProfile((dir / "p.toml").c_str(), error, sizeof error), 0) << c.text;
+    EXPECT_NE(std::string(error).find(c.reason), std::string::npos) << error;
+    EXPECT_NE(std::string(error).find("p.toml"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
