@@ -100,7 +100,7 @@ RunResult RunQv(const std::vector<std::string>& args, const std::string& inputSc
   command += " --drive C=" + Quote(work.path + "/c") + " --registry " + Quote(work / "registry.json");
   MakeFolders(work.path + "/c");
   for (const std::string& a : args) command += " " + Quote(a);
-  command += " 2>" + Quote(work / "stderr.txt");
+  command = "XDG_RUNTIME_DIR=" + Quote(work.path) + " " + command + " 2>" + Quote(work / "stderr.txt");
   RunResult r;
   int status = std::system(command.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
