@@ -13,7 +13,8 @@ constexpr uint32_t kSaveFileSize = kSaveHeaderSize + sizeof(PersistentState) + 1
 int LoadPersistentState(uint32_t window);
 int WritePersistentState();
 // check value := 3 * (wrapping sum of G0..G799)
-void RecomputeCheckValue();
+int32_t CheckValueOf(const PersistentState& state);
+void RecomputeCheckValue();  // of g_persist
 // The defaults of a new file, into the block (and the stopped music states into the live game state).
 void SetPersistentDefaults();
 

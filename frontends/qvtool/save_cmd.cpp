@@ -1,0 +1,248 @@
+// qvtool save: the save file as JSON, and small edits of globals and
+// settings that the engine then loads.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/save/persistent.h"
+#include "engine/save/records.h"
+#include "engine/save/save_codec.h"
+#include "engine/save/settings.h"
+#include "engine/shell/profile.h"
+#include "engine/shell/shell.h"
+#include "frontends/qvtool/commands.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A fixed-size text field that may lack its terminator, as UTF-8.
+std::string FieldText(const char* field, size_t size) { return platform::SjisToUtf8(field, strnlen(field, size)); }
+
+std::string TimeText(const qv::SaveTime& t) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.millisecond);
+  return text;
+}
+
+Json NonZeroInts(const int32_t* values, int count) {
+  Json out = Json::object();
+  for (int i = 0; i < count; ++i)
+    if (values[i] != 0) out[std::to_string(i)] = values[i];
+  return out;
+}
+
+Json SlotJson(const qv::GameState& g, int index) {
+  Json slot;
+  slot["index"] = index;
+  slot["slot"] = index + 1;
+  slot["time"] = TimeText(g.saveTime);
+  slot["scenario"] = FieldText(g.scenarioName, sizeof g.scenarioName);
+  slot["position"] = g.scriptPosition;
+  slot["statement_start"] = g.statementStart;
+  Json texts = Json::array();
+  for (const auto& line : g.saveText) texts.push_back(FieldText(line, sizeof line));
+  slot["save_texts"] = texts;
+  slot["I"] = NonZeroInts(g.I, qv::kLocalRegisters);
+  Json strings = Json::object();
+  for (int i = 0; i < qv::kStringRegisters; ++i)
+    if (g.C[i][0]) strings[std::to_string(i)] = FieldText(g.C[i], sizeof g.C[i]);
+  slot["C"] = strings;
+  return slot;
+}
+
+Json StateJson(const qv::PersistentState& s, const std::vector<uint8_t>& file) {
+  Json out;
+  out["header"] = FieldText(reinterpret_cast<const char*>(file.data()), qv::kSaveHeaderSize);
+  out["seed"] = file[qv::kSaveSeedOffset];
+  out["check_value"] = s.checkValue;
+  Json settings;
+  for (int i = 0; i < qv::kSettingCount; ++i) settings[qv::kSettingFields[i].name] = qv::GetSetting(s, i);
+  out["settings"] = settings;
+  out["G"] = NonZeroInts(s.G, qv::kGlobalRegisters);
+  Json read = Json::array();
+  for (int i = 0; i < qv::kReadFlags; ++i)
+    if (s.readFlags[i] != 0) read.push_back(i);
+  out["read_flags"] = read;
+  Json slots = Json::array();
+  for (int i = 0; i < qv::kSaveSlots; ++i)
+    if (s.records[i].inUse == 1) slots.push_back(SlotJson(s.records[i], i));
+  out["slots"] = slots;
+  return out;
+}
+
+int LoadKey(const std::string& profile) {
+  char error[512];
+  if (qv::LoadProfile(profile.c_str(), error, sizeof error)) return 1;
+  std::fprintf(stderr, "qvtool save: %s\n", error);
+  return 0;
+}
+
+// Reads and unscrambles a save file; the raw bytes stay in file.
+int ReadSaveFile(const std::string& path, std::vector<uint8_t>* file, qv::PersistentState* state) {
+  std::string bytes;
+  if (!platform::ReadHostFile(path, &bytes)) {
+    std::fprintf(stderr, "qvtool save: cannot read %s\n", path.c_str());
+    return 0;
+  }
+  file->assign(bytes.begin(), bytes.end());
+  if (!qv::DecodeSaveFile(*file, qv::g_profile.scrambleKey, state, nullptr)) {
+    std::fprintf(stderr, "qvtool save: %s is %zu bytes, not a save file (%u bytes)\n", path.c_str(), bytes.size(),
+                 qv::kSaveFileSize);
+    return 0;
+  }
+  return 1;
+}
+
+// Writes beside the target first, then renames, so a failed write leaves the old file.
+int WriteFileSafely(const std::string& path, const std::vector<uint8_t>& data) {
+  std::string temp = path + ".tmp";
+  std::error_code ec;
+  if (!platform::WriteHostFile(temp, data.data(), data.size())) {
+    std::fprintf(stderr, "qvtool save: cannot write %s\n", temp.c_str());
+    std::filesystem::remove(temp, ec);
+    return 0;
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::fprintf(stderr, "qvtool save: cannot replace %s: %s\n", path.c_str(), ec.message().c_str());
+    std::filesystem::remove(temp, ec);
+    return 0;
+  }
+  return 1;
+}
+
+bool ParseInt32(const std::string& text, int32_t* out) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  long long v;
+  try {
+    v = std::stoll(text, &used, 10);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (used != text.size() || v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool SplitAssignment(const std::string& text, std::string* name, int32_t* value) {
+  size_t eq = text.find('=');
+  if (eq == std::string::npos) return false;
+  *name = text.substr(0, eq);
+  return ParseInt32(text.substr(eq + 1), value);
+}
+
+int ApplyGlobal(qv::PersistentState* s, const std::string& assignment) {
+  std::string name;
+  int32_t number, value;
+  if (!SplitAssignment(assignment, &name, &value) || !ParseInt32(name, &number) || number < 0 ||
+      number >= qv::kGlobalRegisters) {
+    std::fprintf(stderr, "qvtool save: --set-global wants N=V with N 0..%d, got '%s'\n", qv::kGlobalRegisters - 1,
+                 assignment.c_str());
+    return 0;
+  }
+  s->G[number] = value;
+  return 1;
+}
+
+int ApplySetting(qv::PersistentState* s, const std::string& assignment) {
+  std::string name;
+  int32_t value;
+  if (!SplitAssignment(assignment, &name, &value)) {
+    std::fprintf(stderr, "qvtool save: --set-setting wants NAME=V, got '%s'\n", assignment.c_str());
+    return 0;
+  }
+  int index = qv::FindSetting(name.c_str());
+  if (index < 0) {
+    std::fprintf(stderr, "qvtool save: unknown setting '%s'; known:", name.c_str());
+    for (const qv::SettingField& f : qv::kSettingFields) std::fprintf(stderr, " %s", f.name);
+    std::fprintf(stderr, "\n");
+    return 0;
+  }
+  if (!qv::IsAllowedSettingValue(index, value)) {
+    const qv::SettingField& f = qv::kSettingFields[index];
+    std::fprintf(stderr, "qvtool save: %s takes", f.name);
+    for (int i = 0; i < f.allowedCount; ++i) std::fprintf(stderr, " %d", f.allowed[i]);
+    std::fprintf(stderr, ", not %d\n", value);
+    return 0;
+  }
+  qv::SetSetting(s, index, value);
+  return 1;
+}
+
+int Dump(const std::string& profile, const std::string& path) {
+  if (!LoadKey(profile)) return 1;
+  std::vector<uint8_t> file;
+  auto state = std::make_unique<qv::PersistentState>();
+  if (!ReadSaveFile(path, &file, state.get())) return 1;
+  std::string text = StateJson(*state, file).dump(2) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+int Edit(const std::string& profile, const std::string& path, std::string output,
+         const std::vector<std::string>& globals, const std::vector<std::string>& settings) {
+  if (!LoadKey(profile)) return 1;
+  std::vector<uint8_t> file;
+  auto state = std::make_unique<qv::PersistentState>();
+  if (!ReadSaveFile(path, &file, state.get())) return 1;
+  for (const std::string& g : globals)
+    if (!ApplyGlobal(state.get(), g)) return 1;
+  for (const std::string& s : settings)
+    if (!ApplySetting(state.get(), s)) return 1;
+  // as the engine does after a script stores a global
+  if (!globals.empty()) state->checkValue = qv::CheckValueOf(*state);
+  uint8_t seed = file[qv::kSaveSeedOffset];
+  if (!WriteFileSafely(output.empty() ? path : output, qv::EncodeSaveFile(*state, seed, qv::g_profile.scrambleKey)))
+    return 1;
+  return 0;
+}
+
+}  // namespace
+
+int RunSaveCommand(int argc, char** argv) {
+  CLI::App app{"Dump and edit the save file (QVSave.dat).", "qvtool save"};
+  app.require_subcommand(1);
+  std::string profile, path, output;
+  std::vector<std::string> globals, settings;
+
+  CLI::App* dump = app.add_subcommand("dump", "print the unscrambled save file as JSON");
+  dump->add_option("--profile", profile, "the game profile (qv-profile.toml) with the scramble key")->required();
+  dump->add_option("FILE", path, "the save file")->required();
+
+  CLI::App* edit = app.add_subcommand("edit", "change global registers or settings and write the file");
+  edit->add_option("--profile", profile, "the game profile (qv-profile.toml) with the scramble key")->required();
+  edit->add_option("FILE", path, "the save file")->required();
+  edit->add_option("--set-global", globals, "set global register N to V (repeatable)")
+      ->type_name("N=V")
+      ->allow_extra_args(false);
+  edit->add_option("--set-setting", settings, "set a setting by name (repeatable)")
+      ->type_name("NAME=V")
+      ->allow_extra_args(false);
+  edit->add_option("-o,--output", output, "write here instead of replacing FILE");
+
+  std::vector<std::string> args(argv, argv + argc);
+  std::reverse(args.begin(), args.end());
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  if (dump->parsed()) return Dump(profile, path);
+  if (globals.empty() && settings.empty()) {
+    std::fprintf(stderr, "qvtool save edit: nothing to change (use --set-global or --set-setting)\n");
+    return 2;
+  }
+  return Edit(profile, path, output, globals, settings);
+}
