@@ -186,7 +186,7 @@ int Dump(const std::string& profile, const std::string& path) {
   std::vector<uint8_t> file;
   auto state = std::make_unique<qv::PersistentState>();
   if (!ReadSaveFile(path, &file, state.get())) return 1;
-  std::string text = StateJson(*state, file).dump(2) + "\n";
+  std::string text = StateJson(*state, file).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
 }
@@ -198,9 +198,9 @@ int Edit(const std::string& profile, const std::string& path, std::string output
   auto state = std::make_unique<qv::PersistentState>();
   if (!ReadSaveFile(path, &file, state.get())) return 1;
   for (const std::string& g : globals)
-    if (!ApplyGlobal(state.get(), g)) return 1;
+    if (!ApplyGlobal(state.get(), g)) return 2;
   for (const std::string& s : settings)
-    if (!ApplySetting(state.get(), s)) return 1;
+    if (!ApplySetting(state.get(), s)) return 2;
   // as the engine does after a script stores a global
   if (!globals.empty()) state->checkValue = qv::CheckValueOf(*state);
   uint8_t seed = file[qv::kSaveSeedOffset];
@@ -237,7 +237,7 @@ int RunSaveCommand(int argc, char** argv) {
   try {
     app.parse(args);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
   }
   if (dump->parsed()) return Dump(profile, path);
   if (globals.empty() && settings.empty()) {
