@@ -29,7 +29,7 @@ using Json = nlohmann::ordered_json;
 std::string FieldText(const char* field, size_t size) { return platform::SjisToUtf8(field, strnlen(field, size)); }
 
 std::string TimeText(const qv::SaveTime& t) {
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.year, t.month, t.day, t.hour, t.minute,
                 t.second, t.millisecond);
   return text;
