@@ -1,0 +1,65 @@
+// qvtool scenario: compile a UTF-8 scenario source into a scenario file and
+// back. Label lines are "::name"; see docs/script.md.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/script/compile.h"
+#include "engine/shell/profile.h"
+#include "engine/shell/shell.h"
+#include "frontends/qvtool/commands.h"
+#include "platform/fs.h"
+
+namespace {
+
+bool LoadKey(const std::string& profilePath) {
+  char error[512] = "";
+  if (qv::LoadProfile(profilePath.c_str(), error, sizeof error)) return true;
+  std::fprintf(stderr, "qvtool scenario: %s: %s\n", profilePath.c_str(), error);
+  return false;
+}
+
+using Converter = int (*)(const std::string&, std::string*, const char*, std::string*);
+
+int Convert(Converter convert, const std::string& profile, const std::string& in, const std::string& out) {
+  if (!LoadKey(profile)) return 1;
+  std::string input, output, error;
+  if (!platform::ReadHostFile(in, &input)) {
+    std::fprintf(stderr, "qvtool scenario: cannot read %s\n", in.c_str());
+    return 1;
+  }
+  if (!convert(input, &output, qv::g_profile.scriptKey, &error)) {
+    std::fprintf(stderr, "qvtool scenario: %s: %s\n", in.c_str(), error.c_str());
+    return 1;
+  }
+  if (!platform::WriteHostFile(out, output.data(), output.size())) {
+    std::fprintf(stderr, "qvtool scenario: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunScenarioCommand(int argc, char** argv) {
+  CLI::App app{"compile and decompile scenario files", "qvtool scenario"};
+  app.require_subcommand(1);
+  std::string profile, in, out;
+  CLI::App* compile = app.add_subcommand("compile", "UTF-8 source (label lines \"::name\") to a scenario file");
+  CLI::App* decompile = app.add_subcommand("decompile", "scenario file back to its UTF-8 source");
+  for (CLI::App* sub : {compile, decompile}) {
+    sub->add_option("--profile", profile, "the game profile holding the script key")->required();
+    sub->add_option("input", in, "file to read")->required();
+    sub->add_option("output", out, "file to write")->required();
+  }
+  std::vector<std::string> args(argv, argv + argc);
+  std::reverse(args.begin(), args.end());
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  return Convert(compile->parsed() ? qv::CompileScenario : qv::DecompileScenario, profile, in, out);
+}
