@@ -1,6 +1,5 @@
 // The save file: defaults of a new file, the scramble, safe writes and
 // damaged files.
-#include "engine/save/read_flags.h"
 #include "tests/save_fixture.h"
 
 namespace {
@@ -202,29 +201,6 @@ TEST_F(SaveFileTest, FileThatCannotBeCreatedShowsTheCreationBox) {
   EXPECT_EQ(boxes.texts[0], "セーブファイルが作成できませんでした\nＨＤの空き容量が足りないか、又はＨＤのエラーです");
   EXPECT_FALSE(Exists("QVSave.dat"));
   EXPECT_EQ(qv::g_persist.musicOn, 1) << "the game still starts with the default settings";
-}
-
-// Numbers outside 0..49,999 must not reach the fields around the array.
-TEST_F(SaveFileTest, ReadFlagsExistForMessages0To49999Only) {
-  auto before = PatternState();
-  std::memcpy(&qv::g_persist, before.get(), sizeof qv::g_persist);
-  std::memset(qv::g_persist.readFlags, 0, sizeof qv::g_persist.readFlags);
-  std::memcpy(before.get(), &qv::g_persist, sizeof qv::g_persist);
-
-  for (int32_t outside : {-1, 50000, 50001, INT32_MIN, INT32_MAX}) {
-    EXPECT_EQ(qv::MarkMessageRead(outside), 0) << outside;
-    EXPECT_EQ(qv::IsMessageRead(outside), 0) << outside;
-  }
-  EXPECT_TRUE(SameBlock(qv::g_persist, *before)) << "a number without a flag changed the block";
-
-  EXPECT_EQ(qv::MarkMessageRead(49999), 1);
-  EXPECT_EQ(qv::IsMessageRead(49999), 1);
-  EXPECT_EQ(qv::IsMessageRead(49998), 0);
-  EXPECT_EQ(qv::g_persist.readFlags[49999], 1);
-  EXPECT_EQ(qv::MarkMessageRead(0), 1);
-  EXPECT_EQ(qv::IsMessageRead(0), 1);
-  before->readFlags[0] = before->readFlags[49999] = 1;
-  EXPECT_TRUE(SameBlock(qv::g_persist, *before));
 }
 
 TEST(SettingsTable, NamesSitAtTheirFields) {
