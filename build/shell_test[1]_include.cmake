@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/shell_test[1]_tests.cmake")
-  include("/work/main/build/shell_test[1]_tests.cmake")
-else()
-  add_test(shell_test_NOT_BUILT shell_test_NOT_BUILT)
-endif()
