@@ -2,6 +2,7 @@
 // FreeType into 16-bit 5-5-5 surfaces with coverage blending.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -30,5 +31,21 @@ int FontDrawChar(uint32_t font, uint16_t* pixels, int width, int height,
 
 // Host path of the face file a face name resolves to ("" when none): tests.
 const char* FontResolveFace(const char* sjisFace);
+
+// The coverage FontDrawChar blends for one character: rows top-down, one byte
+// (0..255) per pixel, placed at (pen x + left, cell top + top).
+struct GlyphCoverage {
+  std::vector<uint8_t> coverage;
+  int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+};
+bool FontGetGlyph(uint32_t font, const char* text, GlyphCoverage* out);
+
+// Looks for faces only in hostFolder (a game's own fonts, or a test's); nullptr
+// goes back to the system's fonts. Fonts already created keep their faces.
+bool FontUseFolder(const char* hostFolder);
+
+// The display's vertical pixels per logical inch: 96 unless set.
+int DisplayDpi();
+void SetDisplayDpi(int dpi);
 
 }  // namespace platform
