@@ -23,6 +23,7 @@ struct Bitmap {
 struct DeviceContext {
   std::atomic<int> used;
   uint32_t bitmap;
+  uint32_t font;
 };
 
 Bitmap g_bitmaps[kMaxBitmaps];
@@ -77,6 +78,7 @@ uint32_t CreateCompatibleDc(uint32_t) {
   int slot = ClaimSlot(g_dcs, kMaxDcs);
   if (slot < 0) return 0;
   g_dcs[slot].bitmap = 0;
+  g_dcs[slot].font = kStockFont;
   return kDcBase + static_cast<uint32_t>(slot);
 }
 
@@ -119,6 +121,19 @@ uint32_t SelectBitmap(uint32_t dc, uint32_t bitmap) {
   uint32_t previous = d->bitmap;
   d->bitmap = bitmap;
   return previous;
+}
+
+uint32_t SelectFont(uint32_t dc, uint32_t font) {
+  DeviceContext* d = FindDc(dc);
+  if (!d || font == 0) return 0;
+  uint32_t previous = d->font;
+  d->font = font;
+  return previous;
+}
+
+uint32_t DcFont(uint32_t dc) {
+  DeviceContext* d = FindDc(dc);
+  return d ? d->font : 0;
 }
 
 bool DcPixels(uint32_t dc, uint16_t** pixels, int* width, int* height) {

@@ -29,6 +29,13 @@ void DeleteBitmap(uint32_t bitmap);
 // Selects bitmap into dc; returns the bitmap that was selected before (0: none).
 uint32_t SelectBitmap(uint32_t dc, uint32_t bitmap);
 
+// The font a fresh DC holds: the system's 16-pixel font.
+constexpr uint32_t kStockFont = 0x40000;
+// Selects font into dc; returns the font that was selected before (0: dc or
+// font not valid, nothing changed).
+uint32_t SelectFont(uint32_t dc, uint32_t font);
+uint32_t DcFont(uint32_t dc);  // 0 when dc is not valid
+
 // Pixels and size of what dc holds; false when it holds nothing.
 bool DcPixels(uint32_t dc, uint16_t** pixels, int* width, int* height);
 
