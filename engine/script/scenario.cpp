@@ -90,8 +90,7 @@ int LoadFromFile(const char* name) {
 }
 
 void CopyName(char* dest, const char* name) {
-  std::strncpy(dest, name, kScenarioNameSize - 1);
-  dest[kScenarioNameSize - 1] = 0;
+  std::snprintf(dest, kScenarioNameSize, "%s", name);
 }
 
 }  // namespace

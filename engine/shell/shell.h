@@ -12,11 +12,11 @@ constexpr uint32_t kMainWindow = 1;  // the one top-level window's handle
 // Paths are Windows paths, Shift-JIS, with their trailing backslash.
 struct ShellPaths {
   char installRoot[256];
-  char cgFolder[300];
-  char scriptFolder[300];
-  char waveFolder[300];
-  char mediaRoot[300];
-  char gameFolder[300];  // install root + "Vessa\QV\": the profile lives here
+  char cgFolder[320];
+  char scriptFolder[320];
+  char waveFolder[320];
+  char mediaRoot[280];
+  char gameFolder[320];  // install root + "Vessa\QV\": the profile lives here
   int maximumInstall;
   int perUserFolder;  // 1 on NT 5.x: qv.ifo lives under the user's application data
 };

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/save/records.h"
+#include "engine/save/settings.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
@@ -14,11 +15,9 @@ using nlohmann::json;
 std::string Text(const char* sjis, size_t size) { return platform::SjisToUtf8(sjis, strnlen(sjis, size)); }
 
 json Settings() {
-  const qv::PersistentState& p = qv::g_persist;
-  return json{{"message_speed", p.messageSpeed}, {"skip_unread", p.skipUnread},
-              {"effect_quality", p.effectQuality}, {"music_on", p.musicOn},
-              {"display_mode", p.displayMode},     {"voice_on", p.voiceOn},
-              {"skip_past_choices", p.skipPastChoices}};
+  json settings = json::object();
+  for (int i = 0; i < qv::kSettingCount; ++i) settings[qv::kSettingFields[i].name] = qv::GetSetting(qv::g_persist, i);
+  return settings;
 }
 
 }  // namespace
