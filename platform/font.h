@@ -24,7 +24,8 @@ FontMetrics DefaultFontMetrics();
 
 // Draws one Shift-JIS character (1 or 2 bytes at text) with the top of its
 // cell at (x, y) onto a bottom-up 5-5-5 surface, in colour 0x00BBGGRR, writing
-// only inside the clip rectangle. Returns the advance in pixels.
+// only inside the clip rectangle (right and bottom exclusive) and the surface.
+// Returns the advance in pixels (0 for nothing drawable). Any thread.
 int FontDrawChar(uint32_t font, uint16_t* pixels, int width, int height,
                  int x, int y, uint32_t colorRef, const char* text,
                  int clipLeft, int clipTop, int clipRight, int clipBottom);

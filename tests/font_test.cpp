@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/graphics/gdi.h"
@@ -205,6 +206,29 @@ TEST(FontDrawChar, FullCoverageGivesTheColourExactly) {
         }
     EXPECT_GT(full, 100);
   }
+  platform::FontRelease(font);
+}
+
+TEST(FontDrawChar, DrawsOnOneThreadWhileFontsComeAndGoOnAnother) {
+  uint32_t font = platform::FontCreate({Sjis("ＭＳ ゴシック"), -19, 600, true});
+  ASSERT_NE(font, 0u);
+  const char* texts[] = {Sjis("あ"), Sjis("漢"), Sjis("字"), Sjis("A")};
+  std::vector<uint16_t> first(32 * 32, 0), again(32 * 32, 0);
+  platform::FontDrawChar(font, first.data(), 32, 32, 0, 0, 0xFFFFFF, texts[0], 0, 0, 32, 32);
+  std::thread drawer([&] {
+    std::vector<uint16_t> pixels(32 * 32);
+    for (int i = 0; i < 400; ++i)
+      platform::FontDrawChar(font, pixels.data(), 32, 32, 0, 0, 0xFFFFFF, texts[i % 4], 0, 0, 32, 32);
+    platform::FontDrawChar(font, again.data(), 32, 32, 0, 0, 0xFFFFFF, texts[0], 0, 0, 32, 32);
+  });
+  for (int i = 0; i < 20; ++i) {
+    uint32_t other = platform::FontCreate({Sjis("ＭＳ Ｐゴシック"), -12 - i, 600, false});
+    platform::GlyphCoverage g;
+    EXPECT_TRUE(platform::FontGetGlyph(other, texts[i % 4], &g));
+    platform::FontRelease(other);
+  }
+  drawer.join();
+  EXPECT_EQ(again, first);
   platform::FontRelease(font);
 }
 
