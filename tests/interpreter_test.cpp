@@ -283,7 +283,7 @@ TEST_F(Interpreter, TheThreadHaltsQuietlyAndEndsOnTheStopRequest) {
 }
 
 TEST_F(Interpreter, AHaltedScriptGoesOnWhenThePositionMovesToALabel) {
-  Load("53(@I1,1)\r\nX::later\n53(@I2,2)\r\n");
+  Load("53(@I1,1)\r\nX\r\n::later\n53(@I2,2)\r\n");
   qv::g_scriptArea[PositionOf("X")] = 0;  // as an invalid statement leaves it
   std::thread thread = platform::StartEngineThread([] { qv::RunInterpreter(1); });
   platform::Sleep(100);
