@@ -1,0 +1,106 @@
+// qvtool gr: GR pictures (a whole BMP file compressed with LZSS) from BMP
+// files and back, checked against what the engine's picture loader accepts.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/gdi.h"
+#include "engine/graphics/lzss.h"
+#include "engine/graphics/picture.h"
+#include "frontends/qvtool/commands.h"
+#include "platform/fs.h"
+
+namespace {
+
+constexpr size_t kHeadersBytes = 54;  // file header and info header
+
+void Fail(const std::string& text) { std::fprintf(stderr, "qvtool gr: %s\n", text.c_str()); }
+
+// Why the loader would refuse this BMP file image, or nullptr.
+const char* LoaderProblem(const std::string& bmp) {
+  if (bmp.size() < kHeadersBytes) return "shorter than the 54 bytes of BMP headers";
+  if (bmp.size() > qv::kPictureFileBytes) return "larger than the loader's 2,000,000-byte picture buffer";
+  qv::BitmapInfoHeader header;
+  std::memcpy(&header, bmp.data() + 14, sizeof header);
+  const char* problem = nullptr;
+  qv::CheckPictureHeader(header, static_cast<uint32_t>(bmp.size() - kHeadersBytes), &problem);
+  return problem;
+}
+
+bool ReadInput(const std::string& path, std::string* bytes) {
+  if (platform::ReadHostFile(path, bytes)) return true;
+  Fail("cannot read " + path);
+  return false;
+}
+
+bool WriteOutput(const std::string& path, const void* data, size_t size) {
+  if (platform::WriteHostFile(path, data, size)) return true;
+  Fail("cannot write " + path);
+  return false;
+}
+
+int Encode(const std::string& in, const std::string& out) {
+  std::string bmp;
+  if (!ReadInput(in, &bmp)) return 1;
+  if (const char* problem = LoaderProblem(bmp)) {
+    Fail(in + ": the engine would refuse this picture: " + problem);
+    if (bmp.size() > 30 && bmp[28] == 16 && bmp[30] == 3)
+      Fail("(16-bit files from ImageMagick are marked as bit fields; write 24-bit BMP3 instead)");
+    return 1;
+  }
+  std::vector<uint8_t> packed(qv::LzssEncodeBound(static_cast<uint32_t>(bmp.size())));
+  int size = qv::LzssEncode(packed.data(), static_cast<uint32_t>(packed.size()),
+                            reinterpret_cast<const uint8_t*>(bmp.data()), static_cast<uint32_t>(bmp.size()));
+  if (size < 0) {
+    Fail("out of memory while compressing " + in);
+    return 1;
+  }
+  if (!WriteOutput(out, packed.data(), static_cast<size_t>(size))) return 1;
+  std::printf("%s: %zu -> %d bytes (%.1f%%)\n", in.c_str(), bmp.size(), size,
+              bmp.empty() ? 0.0 : 100.0 * size / static_cast<double>(bmp.size()));
+  return 0;
+}
+
+int Decode(const std::string& in, const std::string& out) {
+  std::string gr;
+  if (!ReadInput(in, &gr)) return 1;
+  if (gr.size() > qv::kLzssFileLimit) {
+    Fail(in + " is " + std::to_string(gr.size()) + " bytes; the engine reads GR files of at most 4,000,000");
+    return 1;
+  }
+  // every two input bytes give at most 18 output bytes
+  std::vector<uint8_t> image(gr.size() * 9 + 16);
+  uint32_t size = qv::LzssDecode(image.data(), static_cast<uint32_t>(image.size()),
+                                 reinterpret_cast<const uint8_t*>(gr.data()), static_cast<uint32_t>(gr.size()));
+  if (!WriteOutput(out, image.data(), size)) return 1;
+  std::string bmp(reinterpret_cast<char*>(image.data()), size);
+  if (const char* problem = LoaderProblem(bmp)) Fail("warning: " + in + ": the engine would refuse this picture: " + problem);
+  std::printf("%s: %zu -> %u bytes\n", in.c_str(), gr.size(), size);
+  return 0;
+}
+
+}  // namespace
+
+int RunGrCommand(int argc, char** argv) {
+  CLI::App app{"Encode and decode GR pictures (LZSS-compressed BMP files).", "qvtool gr"};
+  app.require_subcommand(1);
+  std::string in, out;
+  CLI::App* encode = app.add_subcommand("encode", "compress a BMP file into a GR picture");
+  encode->add_option("IN", in, "the BMP file (16, 24 or 32 bits, uncompressed, no colour table)")->required();
+  encode->add_option("OUT", out, "the GR file to write")->required();
+  CLI::App* decode = app.add_subcommand("decode", "expand a GR picture into its BMP file");
+  decode->add_option("IN", in, "the GR file")->required();
+  decode->add_option("OUT", out, "the BMP file to write")->required();
+
+  std::vector<std::string> args(argv, argv + argc);
+  std::reverse(args.begin(), args.end());
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
+  }
+  return encode->parsed() ? Encode(in, out) : Decode(in, out);
+}

@@ -1,0 +1,272 @@
+// qvtool pack: list, extract and create pack archives (BASE.idx + BASE.pak).
+// The index is read through the engine's own PackOpen, with the pack's folder
+// seen as a drive, so what is listed is what the engine finds.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/archive/name_match.h"
+#include "engine/archive/pack.h"
+#include "engine/shell/profile.h"
+#include "engine/shell/shell.h"
+#include "frontends/qvtool/commands.h"
+#include "platform/codepage.h"
+#include "platform/fs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPackDrive = 'P';
+constexpr uintmax_t kIndexFileBytes = qv::kPackIndexBytes + 4;
+
+void Fail(const std::string& text) { std::fprintf(stderr, "qvtool pack: %s\n", text.c_str()); }
+
+bool LoadKey(const std::string& profile) {
+  char error[512] = "";
+  if (qv::LoadProfile(profile.c_str(), error, sizeof error)) return true;
+  Fail(profile + ": " + error);
+  return false;
+}
+
+// Engine paths of BASE.idx and BASE.pak, the folder of BASE mapped to a drive.
+struct PackPaths {
+  std::string index, data;  // Windows paths, Shift-JIS
+};
+
+PackPaths EnginePaths(const std::string& base) {
+  fs::path absolute = fs::absolute(base);
+  platform::MapDrive(kPackDrive, absolute.parent_path().string());
+  std::string name = platform::Utf8ToSjis(absolute.filename().string().c_str());
+  std::string drive = std::string(1, kPackDrive) + ":\\";
+  return {drive + name + ".idx", drive + name + ".pak"};
+}
+
+bool CheckIndexFile(const std::string& base) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(base + ".idx", ec);
+  if (ec) {
+    Fail("cannot read " + base + ".idx");
+    return false;
+  }
+  if (size != kIndexFileBytes) {
+    Fail(base + ".idx is " + std::to_string(size) + " bytes; a pack index is 280004");
+    return false;
+  }
+  return true;
+}
+
+// A wrong key unscrambles to noise: names without their NUL or with control bytes.
+bool NamesLookRight(const qv::PackRecord& record) {
+  for (int i = 0; i < qv::kPackEntries; ++i) {
+    const char* name = record.index[i].name;
+    size_t length = strnlen(name, sizeof record.index[i].name);
+    bool bad = length == sizeof record.index[i].name;
+    for (size_t k = 0; k < length && !bad; ++k) bad = static_cast<unsigned char>(name[k]) < 0x20;
+    if (bad) {
+      Fail("entry " + std::to_string(i) + " has no valid name: is this the profile of the game the pack is from?");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Opens BASE with the engine; the data file is optional for a listing.
+std::unique_ptr<qv::PackRecord> OpenPack(const std::string& profile, const std::string& base, bool needData) {
+  if (!LoadKey(profile) || !CheckIndexFile(base)) return nullptr;
+  auto record = std::make_unique<qv::PackRecord>();
+  PackPaths paths = EnginePaths(base);
+  qv::PackOpen(record.get(), paths.index.c_str(), paths.data.c_str());
+  if (!NamesLookRight(*record)) return nullptr;
+  if (needData && record->data == platform::kInvalidFile) {
+    Fail("cannot read " + base + ".pak");
+    return nullptr;
+  }
+  return record;
+}
+
+std::string NameText(const qv::PackEntry& e) { return platform::SjisToUtf8(e.name, strnlen(e.name, sizeof e.name)); }
+
+int List(const std::string& profile, const std::string& base) {
+  auto record = OpenPack(profile, base, false);
+  if (!record) return 1;
+  int64_t dataSize = platform::FileSize(record->data);
+  std::printf("%5s %10s %10s  %s\n", "entry", "offset", "size", "name");
+  int members = 0;
+  for (int i = 0; i < qv::kPackEntries; ++i) {
+    const qv::PackEntry& e = record->index[i];
+    if (!e.name[0]) continue;
+    ++members;
+    bool outside = dataSize >= 0 && static_cast<int64_t>(e.offset) + e.size > dataSize;
+    std::printf("%5d %10" PRIu32 " %10" PRIu32 "  %s%s\n", i, e.offset, e.size, NameText(e).c_str(),
+                outside ? "  (beyond the end of the data file)" : "");
+  }
+  std::printf("%d members\n", members);
+  qv::PackClose(record.get());
+  return 0;
+}
+
+// A member name that is safe as a file name in one folder.
+bool SafeFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos;
+}
+
+bool ExtractMember(const qv::PackRecord& record, const qv::PackEntry& e, const fs::path& folder) {
+  std::string name = NameText(e);
+  if (!SafeFileName(name)) {
+    Fail("member '" + name + "' is not a plain file name; skipped");
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  uint32_t got = 0;
+  bool inside = static_cast<int64_t>(e.offset) + e.size <= platform::FileSize(record.data);
+  if (inside) bytes.resize(e.size);
+  if (!inside || !platform::FileSeek(record.data, e.offset) ||
+      !platform::FileRead(record.data, bytes.data(), e.size, &got) || got != e.size) {
+    Fail("member '" + name + "' lies beyond the end of the data file; skipped");
+    return false;
+  }
+  std::string out = (folder / name).string();
+  if (!platform::WriteHostFile(out, bytes.data(), bytes.size())) {
+    Fail("cannot write " + out);
+    return false;
+  }
+  return true;
+}
+
+int Extract(const std::string& profile, const std::string& base, const std::string& dir) {
+  auto record = OpenPack(profile, base, true);
+  if (!record) return 1;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  int written = 0, failed = 0;
+  for (int i = 0; i < qv::kPackEntries; ++i) {
+    const qv::PackEntry& e = record->index[i];
+    if (!e.name[0]) continue;
+    if (qv::PackFindEntry(record.get(), e.name) != i)
+      Fail("member '" + NameText(e) + "' (entry " + std::to_string(i) + ") is hidden by an earlier entry");
+    if (ExtractMember(*record, e, dir))
+      ++written;
+    else
+      ++failed;
+  }
+  qv::PackClose(record.get());
+  std::printf("%d members written to %s\n", written, dir.c_str());
+  return failed ? 1 : 0;
+}
+
+struct InputFile {
+  std::string path, name, bytes;  // name: Shift-JIS member name
+};
+
+bool ReadInputs(const std::vector<std::string>& files, std::vector<InputFile>* inputs) {
+  for (const std::string& path : files) {
+    InputFile in{path, platform::Utf8ToSjis(fs::path(path).filename().string().c_str()), ""};
+    if (!platform::ReadHostFile(path, &in.bytes)) {
+      Fail("cannot read " + path);
+      return false;
+    }
+    if (in.name.empty() || in.name.size() > 19) {
+      Fail(path + ": member names are 1 to 19 bytes (Shift-JIS); '" + fs::path(path).filename().string() + "' is " +
+           std::to_string(in.name.size()));
+      return false;
+    }
+    inputs->push_back(std::move(in));
+  }
+  return true;
+}
+
+// The engine finds the first entry that begins with the requested name.
+bool AllReachable(const std::vector<InputFile>& inputs) {
+  for (size_t i = 0; i < inputs.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (qv::NameBeginsWith(inputs[j].name.c_str(), 20, inputs[i].name.c_str())) {
+        Fail("'" + inputs[i].path + "' could never be found: '" + inputs[j].path +
+             "' comes first and its name begins with the same letters; give the shorter name first");
+        return false;
+      }
+  return true;
+}
+
+// The same files give the same pack: the seed comes from their contents.
+uint32_t SeedOf(const std::vector<InputFile>& inputs) {
+  uint32_t h = 2166136261u;
+  for (const InputFile& in : inputs)
+    for (const std::string* s : {&in.name, &in.bytes})
+      for (char c : *s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+int Create(const std::string& profile, const std::string& base, const std::vector<std::string>& files,
+           const uint32_t* chosenSeed) {
+  if (!LoadKey(profile)) return 1;
+  if (files.size() > static_cast<size_t>(qv::kPackEntries)) {
+    Fail("a pack holds at most 10000 members, not " + std::to_string(files.size()));
+    return 2;
+  }
+  std::vector<InputFile> inputs;
+  if (!ReadInputs(files, &inputs) || !AllReachable(inputs)) return 1;
+  uint64_t total = 0;
+  std::vector<qv::PackMember> members;
+  for (const InputFile& in : inputs) {
+    total += in.bytes.size();
+    members.push_back({in.name.c_str(), reinterpret_cast<const uint8_t*>(in.bytes.data()),
+                       static_cast<uint32_t>(in.bytes.size())});
+  }
+  if (total > 0xFFFFFFFFull) {
+    Fail("the members take " + std::to_string(total) + " bytes; a pack's offsets reach 4 GiB at most");
+    return 1;
+  }
+  uint32_t seed = chosenSeed ? *chosenSeed : SeedOf(inputs);
+  std::error_code ec;
+  fs::path folder = fs::path(base).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (!qv::PackWrite((base + ".idx").c_str(), (base + ".pak").c_str(), members.data(),
+                     static_cast<int>(members.size()), seed, qv::g_profile.scrambleKey)) {
+    Fail("cannot write " + base + ".idx and " + base + ".pak");
+    return 1;
+  }
+  std::printf("%zu members, %" PRIu64 " bytes, written to %s.idx and %s.pak\n", members.size(), total, base.c_str(),
+              base.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunPackCommand(int argc, char** argv) {
+  CLI::App app{"List, extract and create pack archives (BASE.idx and BASE.pak).", "qvtool pack"};
+  app.require_subcommand(1);
+  std::string profile, base, dir;
+  uint32_t seed = 0;
+  std::vector<std::string> files;
+  CLI::App* list = app.add_subcommand("list", "print the members of a pack");
+  CLI::App* extract = app.add_subcommand("extract", "write every member into a folder");
+  CLI::App* create = app.add_subcommand("create", "make a pack of files, in the order given");
+  for (CLI::App* sub : {list, extract, create}) {
+    sub->add_option("--profile", profile, "the game profile (qv-profile.toml) with the scramble key")->required();
+    sub->add_option("BASE", base, "the pack's path without .idx/.pak")->required();
+  }
+  extract->add_option("DIR", dir, "the folder to write the members to")->required();
+  create->add_option("FILE", files, "the members; each is named by its file name")->required();
+  CLI::Option* seedOption =
+      create->add_option("--seed", seed, "the index's scramble seed, 0..4294967295 (default: from the contents)");
+
+  std::vector<std::string> args(argv, argv + argc);
+  std::reverse(args.begin(), args.end());
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
+  }
+  if (list->parsed()) return List(profile, base);
+  if (extract->parsed()) return Extract(profile, base, dir);
+  return Create(profile, base, files, seedOption->count() ? &seed : nullptr);
+}
