@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/graphics/scene_state.h"
+
 namespace qv {
 
 constexpr int kLocalRegisters = 1001;
@@ -77,7 +79,7 @@ struct GameState {
   uint8_t saveValue[2];                                      // 22752
   uint8_t reserved22754[2];                                  // 22754
   ChoiceEntry choices[kChoiceEntries];                       // 22756
-  uint8_t scene[1788];                                       // 23916: scene, transition and effect state
+  SceneState scene;                                          // 23916: characters, parts, blinking
   int32_t scriptPosition;                                    // 25704
   int32_t statementStart;                                    // 25708
   char scenarioName[kScenarioNameSize];                      // 25712
@@ -107,7 +109,7 @@ static_assert(offsetof(GameState, noteLine) == 21732);
 static_assert(offsetof(GameState, saveText) == 21987);
 static_assert(offsetof(GameState, saveValue) == 22752);
 static_assert(offsetof(GameState, choices) == 22756);
-static_assert(offsetof(GameState, scene) == 23916);
+static_assert(offsetof(GameState, scene) == kSceneStateOffset);
 static_assert(offsetof(GameState, scriptPosition) == 25704);
 static_assert(offsetof(GameState, statementStart) == 25708);
 static_assert(offsetof(GameState, scenarioName) == 25712);
