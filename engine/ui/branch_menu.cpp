@@ -1,5 +1,6 @@
 #include "engine/ui/branch_menu.h"
 
+#include "engine/graphics/blink.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/pixelops.h"
 #include "engine/graphics/surface.h"
@@ -121,7 +122,13 @@ int ChoicePass(Menu& m) {
   return kNoResult;
 }
 
-int AfterDialog(int dialogResult) { return dialogResult == kDialogLoadedGame ? kMenuGameLoaded : kNoResult; }
+// The eyes hold still while a dialog covers the menu.
+int OpenDialog(const Menu& m, int kind) {
+  SetBlinkEnabled(0);
+  int result = OpenSystemDialog(m.window, kind);
+  SetBlinkEnabled(1);
+  return result == kDialogLoadedGame ? kMenuGameLoaded : kNoResult;
+}
 
 int TitleIfAgreed() { return AskReturnToTitle() ? kMenuAbandoned : kNoResult; }
 
@@ -129,9 +136,9 @@ int HandleRequests(Menu& m) {
   bool s = g_input.hotS.load(), l = g_input.hotL.load(), e = g_input.hotE.load(), q = g_input.hotQ.load();
   for (auto* r : {&g_input.hotS, &g_input.hotL, &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ})
     r->store(0);
-  if (InNormalPlay() && s) return AfterDialog(OpenSystemDialog(m.window, kDialogSave));
-  if (InNormalPlay() && l) return AfterDialog(OpenSystemDialog(m.window, kDialogLoad));
-  if (e) return AfterDialog(OpenSystemDialog(m.window, kDialogConfig));
+  if (InNormalPlay() && s) return OpenDialog(m, kDialogSave);
+  if (InNormalPlay() && l) return OpenDialog(m, kDialogLoad);
+  if (e) return OpenDialog(m, kDialogConfig);
   if (q) return TitleIfAgreed();
   return kNoResult;
 }
@@ -141,9 +148,9 @@ int HandleButtons(Menu& m) {
   int clicked = ButtonPass(m.window, &m.hover, m.pictures, inactive);
   int result = kNoResult;
   switch (clicked) {
-    case kButtonLoad: result = AfterDialog(OpenSystemDialog(m.window, kDialogLoad)); break;
-    case kButtonSave: result = AfterDialog(OpenSystemDialog(m.window, kDialogSave)); break;
-    case kButtonConfig: result = AfterDialog(OpenSystemDialog(m.window, kDialogConfig)); break;
+    case kButtonLoad: result = OpenDialog(m, kDialogLoad); break;
+    case kButtonSave: result = OpenDialog(m, kDialogSave); break;
+    case kButtonConfig: result = OpenDialog(m, kDialogConfig); break;
     case kButtonTitle: result = TitleIfAgreed(); break;
     default: return kNoResult;
   }

@@ -1,9 +1,8 @@
 #include "engine/ui/hide_window.h"
 
-#include <cstring>
-
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/pixelops.h"
+#include "engine/graphics/scene_state.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/shell/input.h"
@@ -16,36 +15,20 @@ namespace qv {
 
 namespace {
 
-// Offsets within the game state's scene bytes (they start at 23916).
-constexpr int kSlotsAt = 0, kSlotSize = 40, kPartsAt = 252, kPartSize = 32, kSlotCount = 6;
-
-int32_t SceneInt(int offset) {
-  int32_t v;
-  std::memcpy(&v, g_game.scene + offset, sizeof v);
-  return v;
-}
-
 bool IsPicture(int32_t n) { return n >= 0 && n < kPictureSurfaces; }
 
 void DrawCharacters(const Surface& dst) {
-  for (int k = 0; k < kSlotCount; ++k) {
-    int at = kSlotsAt + k * kSlotSize;
-    if (SceneInt(at) != 1) continue;
-    int32_t picture = SceneInt(at + 4), mask = SceneInt(at + 8);
-    if (!IsPicture(picture) || !IsPicture(mask)) continue;
-    DrawMaskedCharacter(SceneInt(at + 12), SceneInt(at + 16), SceneInt(at + 20), SceneInt(at + 24), dst,
-                        g_pictures[picture], g_pictures[mask]);
+  for (const CharacterSlot& slot : g_game.scene.slots) {
+    if (slot.active != 1 || !IsPicture(slot.picture) || !IsPicture(slot.mask)) continue;
+    DrawMaskedCharacter(slot.x, slot.y, slot.width, slot.height, dst, g_pictures[slot.picture],
+                        g_pictures[slot.mask]);
   }
 }
 
 void DrawParts(const Surface& dst) {
-  for (int k = 0; k < kSlotCount; ++k) {
-    int at = kPartsAt + k * kPartSize;
-    if (SceneInt(at) != 1) continue;
-    int32_t source = SceneInt(at + 4);
-    if (!IsPicture(source)) continue;
-    BlitRect(dst, SceneInt(at + 8), SceneInt(at + 12), SceneInt(at + 24), SceneInt(at + 28), g_pictures[source],
-             SceneInt(at + 16), SceneInt(at + 20), 1);
+  for (const OverlayPart& part : g_game.scene.parts) {
+    if (part.active != 1 || !IsPicture(part.source)) continue;
+    BlitRect(dst, part.x, part.y, part.width, part.height, g_pictures[part.source], part.sourceX, part.sourceY, 1);
   }
 }
 

@@ -84,8 +84,7 @@ void StartSkipping(Wait& w) {
 }
 
 int32_t ComposedSurfaceNumber() {
-  int32_t n;
-  std::memcpy(&n, g_game.scene + 240, sizeof n);  // the scene state's composed surface
+  int32_t n = g_game.scene.composedSurface;
   return n >= 0 && n < kPictureSurfaces ? n : kSceneSurface;
 }
 
