@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/graphics/lzss.h"
+#include "engine/save/records.h"
 #include "engine/shell/shell.h"
 #include "platform/fs.h"
 #include "tests/support/game.h"
@@ -161,12 +162,14 @@ TEST_F(PictureTest, BlinkPictureSendsItsLowerHalfToSurfaceTen) {
   Fill(qv::g_pictures[10], 0x1111);
 
   qv::g_blinkActive = 1;
+  qv::g_game.scene.blinkActive = 1;
   Load("bg");
   EXPECT_EQ(qv::g_blinkActive, 1) << "other pictures leave the blinker alone";
   EXPECT_EQ(At(qv::g_pictures[10], 0, 0), 0x1111);
 
   qv::Surface result = Load("mxyz0002");
   EXPECT_EQ(qv::g_blinkActive, 0);
+  EXPECT_EQ(qv::g_game.scene.blinkActive, 0) << "the game state's copy goes with it";
   EXPECT_EQ(result.header.height, 1200);
   const std::pair<int, int> points[] = {{0, 0}, {799, 599}, {400, 300}};
   for (auto [x, y] : points) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/archive/name_match.h"
+#include "engine/graphics/blink.h"
 #include "engine/graphics/lzss.h"
 #include "engine/shell/errorbox.h"
 #include "engine/shell/shell.h"
@@ -159,8 +160,8 @@ Surface LoadPicture(const char* name, Surface target) {
   }
   BitBlt(target.dc, 0, 0, target.header.width, target.header.height, g_decode.dc, 0, 0);
   if (IsBlinkPicture(name)) {
-    g_blinkActive = 0;
-    BitBlt(g_pictures[kBlinkSurface].dc, 0, 0, 800, 600, g_decode.dc, 0, 600);
+    SetBlinkActive(0);  // before surface 10 changes: the blinker reads it
+    BitBlt(g_pictures[kBlinkFrameSurface].dc, 0, 0, 800, 600, g_decode.dc, 0, 600);
   }
   Surface result = target;
   result.header = header;

@@ -15,7 +15,6 @@ extern std::atomic<int32_t> g_blinkActive;
 
 constexpr uint32_t kPictureFileBytes = 2000000;  // file image and pixel-row limit
 constexpr int kPictureNameMax = 59;
-constexpr int kBlinkSurface = 10;
 
 // Loads the named picture (no extension) into target, searching the pack's
 // BMP, the pack's GR, the folder's GR and the folder's BMP in that order.
