@@ -1,10 +1,17 @@
 // The picture, scene and effect commands. Each reads its arguments exactly
-// as the command index gives them, so the script position after it is right.
+// as the command index gives them, so the script position after it is right,
+// then hands the values to the operation. Handlers that wait return 0 when
+// the stop request ended the wait.
 #include "engine/graphics/commands.h"
 
 #include <cstdint>
 
+#include "engine/graphics/effects.h"
+#include "engine/graphics/picture_commands.h"
+#include "engine/graphics/scene.h"
+#include "engine/graphics/transitions.h"
 #include "engine/script/command.h"
+#include "engine/shell/shell.h"
 
 namespace qv {
 
@@ -21,131 +28,142 @@ int IgnoredArgument() {
   return 1;
 }
 
+SceneArg ReadSceneArg(bool last) {
+  char token[kTokenSize];
+  return ParseSceneArg(last ? ArgRawLast(token) : ArgRaw(token));
+}
+
+int GoOn() { return g_stopRequest.load() ? 0 : 1; }
+
 }  // namespace
 
 int CmdGraLoad() {
   char name[kTokenSize];
   ArgText(name);
-  ArgIntLast();
-  return 1;
+  const int32_t surface = ArgIntLast();
+  return LoadIntoSurface(name, surface);
 }
 
 int CmdGraCopy() {
   int32_t v[2];
   ReadInts(v, 2);
-  return 1;
+  return CopySurface(v[0], v[1]);
 }
 
 int CmdGraCopyRect() {
   int32_t v[8];
   ReadInts(v, 8);
-  return 1;
+  return CopySurfaceRect(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 0);
 }
 
-int CmdGraShow() { return IgnoredArgument(); }
+int CmdGraShow() {
+  IgnoredArgument();
+  return ShowSceneSurface();
+}
 
 int CmdGraTransition() {
   char name[kTokenSize];
-  ArgInt();
+  const int32_t type = ArgInt();
   ArgText(name);
-  ArgIntLast();
-  return 1;
+  const int32_t speed = ArgIntLast();
+  RunTransition(type, name, speed);
+  return GoOn();
 }
 
 int CmdGraCharaParam() {
   int32_t v[3];
   ReadInts(v, 3);
+  SetCharacterParam(v[0], v[1], v[2]);
   return 1;
 }
 
 int CmdGraBlend() {
   int32_t v[12];
   ReadInts(v, 12);
-  return 1;
+  return BlendSurfaces(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
 }
 
 int CmdGraCompose() {
-  ArgIntLast();
+  ComposeScene(ArgIntLast());
   return 1;
 }
 
 int CmdGraCharaOff() {
-  ArgIntLast();
+  SetCharacterOff(ArgIntLast());
   return 1;
 }
 
 int CmdGraCharaSet() {
-  char x[kTokenSize], y[kTokenSize], w[kTokenSize], h[kTokenSize];
   int32_t v[3];
   for (int32_t& value : v) value = ArgInt();
-  ArgRaw(x);
-  ArgRaw(y);
-  ArgRaw(w);
-  ArgRawLast(h);
+  const SceneArg x = ReadSceneArg(false), y = ReadSceneArg(false), w = ReadSceneArg(false);
+  const SceneArg h = ReadSceneArg(true);
+  SetCharacter(v[0], v[1], v[2], x, y, w, h);
   return 1;
 }
 
 int CmdGraBgSet() {
-  ArgIntLast();
+  SetBackground(ArgIntLast());
   return 1;
 }
 
-int CmdGraRecall() { return IgnoredArgument(); }
+int CmdGraRecall() {
+  IgnoredArgument();
+  return RecallScene();
+}
 
 int CmdGraPartOff() {
-  ArgIntLast();
+  SetPartOff(ArgIntLast());
   return 1;
 }
 
 int CmdGraPartSet() {
-  char x[kTokenSize], y[kTokenSize], w[kTokenSize], h[kTokenSize];
-  ArgInt();
-  ArgInt();
-  ArgRaw(x);
-  ArgRaw(y);
-  ArgRaw(w);
-  ArgRaw(h);
-  ArgInt();
-  ArgIntLast();
+  const int32_t part = ArgInt();
+  const int32_t source = ArgInt();
+  const SceneArg x = ReadSceneArg(false), y = ReadSceneArg(false), w = ReadSceneArg(false);
+  const SceneArg h = ReadSceneArg(false);
+  const int32_t sourceX = ArgInt();
+  const int32_t sourceY = ArgIntLast();
+  SetPart(part, source, x, y, w, h, sourceX, sourceY);
   return 1;
 }
 
 int CmdGraCopyRectKey() {
   int32_t v[8];
   ReadInts(v, 8);
-  return 1;
+  return CopySurfaceRect(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 1);
 }
 
 int CmdGraQuake() {
   int32_t v[2];
   ReadInts(v, 2);
-  return 1;
+  return ShakeScreen(v[0], v[1]);
 }
 
 int CmdGraRain() {
   int32_t v[5];
   ReadInts(v, 5);
-  return 1;
+  return RainEffect(v[0], v[1], v[2], v[3], v[4]);
 }
 
 namespace {
-int ReadScrollArguments() {
+int ReadScrollArguments(int axis) {
   char picture[kTokenSize], endPicture[kTokenSize];
   int32_t v[5];
   ArgText(picture);
   ArgText(endPicture);
   ReadInts(v, 5);
-  return 1;
+  return ScrollPicture(axis, picture, endPicture, v[0], v[1], v[2], v[3], v[4]);
 }
 }  // namespace
 
-int CmdGraScrollV() { return ReadScrollArguments(); }
-int CmdGraScrollH() { return ReadScrollArguments(); }
+int CmdGraScrollV() { return ReadScrollArguments(kScrollVertical); }
+int CmdGraScrollH() { return ReadScrollArguments(kScrollHorizontal); }
 
 int CmdGraRainScroll() {
   int32_t v[7];
   ReadInts(v, 7);
-  return 1;
+  return RainScrollEffect(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
 }
 
 }  // namespace qv
