@@ -32,8 +32,8 @@ struct BenchPack {
       names[i] = name;
     }
     for (const std::string& n : names) members.push_back({n.c_str(), &byte, 1});
-    qv::PackWrite((folder + "/Pk.idx").c_str(), (folder + "/Pk.pak").c_str(), members.data(), qv::kPackEntries,
-                  0xBEEF, kKey);
+    qv::PackWrite((folder + "/Pk.idx").c_str(), (folder + "/Pk.pak").c_str(), members.data(), qv::kPackEntries, 0xBEEF,
+                  kKey);
     platform::MapDrive('C', folder);
     std::memcpy(qv::g_profile.scrambleKey, kKey, sizeof kKey);
   }

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int packedSize = qv::LzssEncode(packed.data(), static_cast<uint32_t>(packed.size()), data, n);
   if (packedSize < 0) __builtin_trap();
   std::vector<uint8_t> back(size + 1);
-  uint32_t got = qv::LzssDecode(back.data(), static_cast<uint32_t>(back.size()), packed.data(),
-                                static_cast<uint32_t>(packedSize));
+  uint32_t got =
+      qv::LzssDecode(back.data(), static_cast<uint32_t>(back.size()), packed.data(), static_cast<uint32_t>(packedSize));
   if (got != n || (n && std::memcmp(back.data(), data, size) != 0)) __builtin_trap();
   return 0;
 }

@@ -87,7 +87,8 @@ TEST(LzssDecode, HandMadeStreams) {
       {"longest reference", {0x00, 0x00, 0x0F}, Bytes(18, 0)},
       {"high nibble of the position in the upper half of b2", {0x03, 'x', 'y', 0xEF, 0xF0}, FromString("xyyyy")},
       {"ring positions past the write position read as zeros", {0x01, 'q', 0xFF, 0xF0}, {'q', 0, 0, 0}},
-      {"nine items take a second flag byte", {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'},
+      {"nine items take a second flag byte",
+       {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'},
        FromString("123456789")},
   };
   for (const Case& c : cases) {
@@ -104,15 +105,15 @@ TEST(LzssDecode, InputThatEndsAtAnyReadStopsThere) {
     size_t cut;
     std::string out;
   } cases[] = {
-      {0, ""},                        // before the first flag byte
-      {1, ""},                        // before the first literal
-      {2, "A"},                       // before the reference
-      {3, "A"},                       // the reference's first byte is the last: dropped
-      {4, "AAAAA"},                   // before a literal
-      {7, "AAAAABCD"},                // in the middle of the literals
-      {10, full},                     // before the second flag byte
-      {11, full},                     // before the reference
-      {12, full},                     // reference cut after its first byte
+      {0, ""},          // before the first flag byte
+      {1, ""},          // before the first literal
+      {2, "A"},         // before the reference
+      {3, "A"},         // the reference's first byte is the last: dropped
+      {4, "AAAAA"},     // before a literal
+      {7, "AAAAABCD"},  // in the middle of the literals
+      {10, full},       // before the second flag byte
+      {11, full},       // before the reference
+      {12, full},       // reference cut after its first byte
       {13, full + std::string(3, '\0')},
   };
   for (const Case& c : cases) {

@@ -115,9 +115,8 @@ TEST_F(PackTest, LookupTakesTheFirstEntryBeginningWithTheNameInEitherCase) {
     const char* name;
     int entry;
   } cases[] = {
-      {"ab", 1},       {"AB", 1},          {"abc.bmp", 1},  {"ABD", 2},       {"aBd.BmP", 2},
-      {"bg1", 3},      {"bg1.bmp", 4},     {"BG1.bmp", 4},  {"", 0},          {"abc.bmpx", -1},
-      {"abe", -1},     {"xy.bmp.gr", -1},  {"X", 0},
+      {"ab", 1},      {"AB", 1}, {"abc.bmp", 1},   {"ABD", 2},  {"aBd.BmP", 2},    {"bg1", 3}, {"bg1.bmp", 4},
+      {"BG1.bmp", 4}, {"", 0},   {"abc.bmpx", -1}, {"abe", -1}, {"xy.bmp.gr", -1}, {"X", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(qv::PackFindEntry(record.get(), c.name), c.entry) << c.name;
 }
@@ -252,12 +251,12 @@ TEST_F(PackTest, WriteRefusesMembersThatCouldNeverBeFound) {
     std::vector<const char*> names;
     bool ok;
   } cases[] = {
-      {{"A.BMP", "A.BMPX"}, true},       // the longer name is still found after the shorter one
-      {{"A.BMPX", "a.bmp"}, false},      // "a.bmp" would always find "A.BMPX"
-      {{"SAME.GR", "same.gr"}, false},   // a duplicate in another case
-      {{""}, false},                     // an empty name
-      {{"ABCDEFGHIJKLMNOPQRS"}, true},   // 19 characters
-      {{"ABCDEFGHIJKLMNOPQRST"}, false}, // 20 characters leave no room for the NUL
+      {{"A.BMP", "A.BMPX"}, true},        // the longer name is still found after the shorter one
+      {{"A.BMPX", "a.bmp"}, false},       // "a.bmp" would always find "A.BMPX"
+      {{"SAME.GR", "same.gr"}, false},    // a duplicate in another case
+      {{""}, false},                      // an empty name
+      {{"ABCDEFGHIJKLMNOPQRS"}, true},    // 19 characters
+      {{"ABCDEFGHIJKLMNOPQRST"}, false},  // 20 characters leave no room for the NUL
   };
   for (const Case& c : cases) {
     std::vector<qv::PackMember> members;
@@ -267,8 +266,8 @@ TEST_F(PackTest, WriteRefusesMembersThatCouldNeverBeFound) {
               c.ok)
         << c.names.back();
   }
-  EXPECT_FALSE(qv::PackWrite((dir / "W.idx").c_str(), (dir / "W.pak").c_str(), nullptr, 10001, 1,
-                             qvtest::kTestScrambleKey));
+  EXPECT_FALSE(
+      qv::PackWrite((dir / "W.idx").c_str(), (dir / "W.pak").c_str(), nullptr, 10001, 1, qvtest::kTestScrambleKey));
 }
 
 }  // namespace

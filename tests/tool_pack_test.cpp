@@ -165,7 +165,9 @@ TEST_F(ToolPackTest, GrRefusesWhatTheLoaderWouldRefuse) {
   ASSERT_EQ(qvtest::RunCommand("convert -size 8x8 xc:red -type Palette BMP3:" + dir / "pal.bmp", &out), 0);
   qvtest::WriteFile(dir / "tiny.bmp", "BM");
   qvtest::WriteFile(dir / "huge.gr", std::string(4000001, '\xFF'));
-  qvtest::WriteFile(dir / "noise.gr", std::string("\xFF" "abcdefgh", 9));
+  qvtest::WriteFile(dir / "noise.gr", std::string("\xFF"
+                                                  "abcdefgh",
+                                                  9));
   struct Case {
     std::string args;
     int status;

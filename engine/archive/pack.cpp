@@ -130,8 +130,8 @@ int PackClose(PackRecord* record) {
   return 1;
 }
 
-bool PackWrite(const char* indexHostPath, const char* dataHostPath, const PackMember* members, int count,
-               uint32_t seed, const char* key46) {
+bool PackWrite(const char* indexHostPath, const char* dataHostPath, const PackMember* members, int count, uint32_t seed,
+               const char* key46) {
   uint64_t total = 0;
   if (!ValidMembers(members, count, &total)) return false;
   uint8_t* index = new (std::nothrow) uint8_t[kIndexFileBytes]();

@@ -77,7 +77,8 @@ int Decode(const std::string& in, const std::string& out) {
                                  reinterpret_cast<const uint8_t*>(gr.data()), static_cast<uint32_t>(gr.size()));
   if (!WriteOutput(out, image.data(), size)) return 1;
   std::string bmp(reinterpret_cast<char*>(image.data()), size);
-  if (const char* problem = LoaderProblem(bmp)) Fail("warning: " + in + ": the engine would refuse this picture: " + problem);
+  if (const char* problem = LoaderProblem(bmp))
+    Fail("warning: " + in + ": the engine would refuse this picture: " + problem);
   std::printf("%s: %zu -> %u bytes\n", in.c_str(), gr.size(), size);
   return 0;
 }

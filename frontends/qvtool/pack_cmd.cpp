@@ -218,8 +218,8 @@ int Create(const std::string& profile, const std::string& base, const std::vecto
   std::vector<qv::PackMember> members;
   for (const InputFile& in : inputs) {
     total += in.bytes.size();
-    members.push_back({in.name.c_str(), reinterpret_cast<const uint8_t*>(in.bytes.data()),
-                       static_cast<uint32_t>(in.bytes.size())});
+    members.push_back(
+        {in.name.c_str(), reinterpret_cast<const uint8_t*>(in.bytes.data()), static_cast<uint32_t>(in.bytes.size())});
   }
   if (total > 0xFFFFFFFFull) {
     Fail("the members take " + std::to_string(total) + " bytes; a pack's offsets reach 4 GiB at most");
@@ -229,8 +229,8 @@ int Create(const std::string& profile, const std::string& base, const std::vecto
   std::error_code ec;
   fs::path folder = fs::path(base).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
-  if (!qv::PackWrite((base + ".idx").c_str(), (base + ".pak").c_str(), members.data(),
-                     static_cast<int>(members.size()), seed, qv::g_profile.scrambleKey)) {
+  if (!qv::PackWrite((base + ".idx").c_str(), (base + ".pak").c_str(), members.data(), static_cast<int>(members.size()),
+                     seed, qv::g_profile.scrambleKey)) {
     Fail("cannot write " + base + ".idx and " + base + ".pak");
     return 1;
   }
