@@ -146,4 +146,19 @@ TEST_F(BlinkTest, WaitsForAPresentationToEnd) {
   EXPECT_EQ(qv::g_blinkBusy.load(), 0);
 }
 
+TEST_F(BlinkTest, ClearingTheActiveFlagWaitsForATickToFinish) {
+  qv::g_blinkBusy = 1;  // a tick drawing on the main thread
+  std::atomic<bool> done{false};
+  std::thread interpreter([&] {
+    qv::SetBlinkActive(0);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(done.load());
+  EXPECT_EQ(qv::g_blinkActive.load(), 0);
+  qv::g_blinkBusy = 0;
+  interpreter.join();
+  EXPECT_TRUE(done.load());
+}
+
 }  // namespace

@@ -70,6 +70,11 @@ void SetBlinkEnabled(int flag) { g_blinkEnable.store(flag); }
 void SetBlinkActive(int32_t flag) {
   g_blinkActive.store(flag);
   g_game.scene.blinkActive = flag;
+  // A tick already under way finishes before the caller changes the scene
+  // or the frames; the next one sees the flag (it looks again once busy).
+  if (flag == 0) {
+    while (g_blinkBusy.load() != 0) platform::Sleep(1);
+  }
 }
 
 void StartPendingBlink() {
@@ -80,6 +85,10 @@ void StartPendingBlink() {
 void BlinkerStep() {
   if (g_blinkActive.load() != 1 || g_blinkEnable.load() != 1 || g_input.skipMode.load() != 0) return;
   BeginBlinkDrawing();
+  if (g_blinkActive.load() != 1) {
+    g_blinkBusy.store(0);
+    return;
+  }
   for (const CharacterSlot& slot : g_game.scene.slots) {
     if (slot.blinkIndex != kNoBlink) StepSlot(slot);
   }

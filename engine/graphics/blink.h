@@ -15,7 +15,9 @@ extern std::atomic<int32_t> g_blinkEnable;
 void SetBlinkEnabled(int flag);
 
 // The blink-active flag: the live flag the blinker reads (g_blinkActive) and
-// its copy in the game state, set together.
+// its copy in the game state, set together. Clearing it also waits for a
+// blinker tick that is drawing to end, so the caller may then change the
+// scene and picture surface 10 without the blinker reading them.
 void SetBlinkActive(int32_t flag);
 // End of a transition: blinking starts for the blink pictures the last
 // composition found.
