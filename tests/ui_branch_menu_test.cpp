@@ -38,7 +38,7 @@ class BranchMenuTest : public UiTest {
     Fill(qv::g_pictures[6], kLitChoice);
     // the key colour sits at each choice's bottom-left pixel
     for (auto* p : {&qv::g_pictures[5], &qv::g_pictures[6]})
-      for (int i = 0; i < qv::kChoiceEntries; ++i) *qv::PixelAt(*p, 100, 139 + 60 * i) = 0x7FFF;
+      for (int y = 139; y < 600; y += 60) *qv::PixelAt(*p, 100, y) = 0x7FFF;
   }
   std::unique_ptr<EngineRun> Start(int kind) {
     return std::make_unique<EngineRun>([kind] { return qv::BranchMenu(qv::kMainWindow, kind); });
