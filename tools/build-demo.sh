@@ -38,6 +38,15 @@ name=RTWndP bmp -size 800x600 xc:black -fill '#3050a0' -draw 'rectangle 688,413 
 name=BG01 bmp -size 800x600 gradient:'#87b5e8'-'#f3e7c9'
 name=BG02 bmp -size 800x600 gradient:'#20203a'-'#5a3a60' -fill '#ffffe0' -draw 'circle 620,120 650,120'
 
+# the title screen, and its menu buttons in the normal and the highlighted look
+name=TitleBG bmp -size 800x600 gradient:'#1c2a4a'-'#6a4a7a' \
+  -fill white -font "$font" -pointsize 44 -annotate +240+200 'デモゲーム'
+for look in TitleMenu:'#2a3f6a' TitleMenuH:'#c07a30'; do
+  name=${look%%:*} bmp -size 800x600 xc:black -fill "${look#*:}" \
+    -draw 'roundrectangle 300,330 499,369 8,8' -draw 'roundrectangle 300,390 499,429 8,8' \
+    -draw 'roundrectangle 300,450 499,489 8,8'
+done
+
 for f in "$src"/script/*.txt; do
   "$bin/qvtool" scenario compile --profile "$profile" "$f" "$work/script/$(basename "${f%.txt}").dat"
 done
