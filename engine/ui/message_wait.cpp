@@ -98,6 +98,7 @@ void StepBack(Wait& w) {
   PresentScreen();
   w.scan = scan;
   ++w.depth;
+  platform::TraceEvent("history").Sjis("text", text).Int("depth", w.depth);
   AnnounceWait();
 }
 
