@@ -56,7 +56,7 @@ void BM_PackOpen(benchmark::State& state) {
   auto record = std::make_unique<qv::PackRecord>();
   for (auto _ : state) {
     qv::PackOpen(record.get(), "C:\\Pk.idx", "C:\\Pk.pak");
-    if (record->data == platform::kInvalidFile) state.SkipWithError("pack did not open");
+    if (record->data < 0) state.SkipWithError("pack did not open");
     benchmark::DoNotOptimize(record->index[9999].size);
     qv::PackClose(record.get());
   }

@@ -85,7 +85,7 @@ std::unique_ptr<qv::PackRecord> OpenPack(const std::string& profile, const std::
   PackPaths paths = EnginePaths(base);
   qv::PackOpen(record.get(), paths.index.c_str(), paths.data.c_str());
   if (!NamesLookRight(*record)) return nullptr;
-  if (needData && record->data == platform::kInvalidFile) {
+  if (needData && record->data < 0) {
     Fail("cannot read " + base + ".pak");
     return nullptr;
   }
