@@ -308,7 +308,9 @@ TEST(CommandTable, EveryNumberIsPresent) {
     bool gap = gaps.count(n) != 0;
     EXPECT_EQ(e.handler == nullptr, gap) << n;
     EXPECT_EQ(qv::FindCommand(n) == nullptr, gap) << n;
-    if (!gap) EXPECT_STRNE(e.name, "") << n;
+    if (!gap) {
+      EXPECT_STRNE(e.name, "") << n;
+    }
   }
   EXPECT_EQ(qv::FindCommand(-1), nullptr);
   EXPECT_EQ(qv::FindCommand(101), nullptr);

@@ -149,7 +149,9 @@ TEST_F(Commands, ClearInt) {
     }
     EXPECT_STREQ(g_game.C[0], "kept") << c.source;
     ASSERT_EQ(errors.size(), c.error ? 1u : 0u) << c.source;
-    if (c.error) EXPECT_EQ(errors[0], c.error);
+    if (c.error) {
+      EXPECT_EQ(errors[0], c.error);
+    }
   }
 }
 
@@ -188,7 +190,9 @@ TEST_F(Commands, IfRunsOrSkipsItsBlock) {
     EXPECT_EQ(g_game.I[3], 3 * inside) << c.condition;
     EXPECT_EQ(g_game.I[4], 4) << c.condition;
     ASSERT_EQ(errors.size(), c.error ? 1u : 0u) << c.condition;
-    if (c.error) EXPECT_EQ(errors[0], c.error);
+    if (c.error) {
+      EXPECT_EQ(errors[0], c.error);
+    }
   }
 }
 
@@ -243,7 +247,9 @@ TEST_F(Flow, ConditionalJumps) {
     EXPECT_STREQ(g_game.scenarioName, c.scenario) << c.source;
     EXPECT_EQ(g_game.I[2], c.i2) << c.source;
     ASSERT_EQ(errors.size(), c.error ? 1u : 0u) << c.source;
-    if (c.error) EXPECT_EQ(errors[0], c.error) << c.source;
+    if (c.error) {
+      EXPECT_EQ(errors[0], c.error) << c.source;
+    }
   }
 }
 

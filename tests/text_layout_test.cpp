@@ -154,7 +154,6 @@ TEST_F(TextLayoutTest, RegisterValuesAsFullWidthDigits) {
 TEST_F(TextLayoutTest, NumberFieldRules) {
   qv::g_persist.G[1] = 1;
   qv::g_persist.G[2] = 2;
-  qv::g_persist.G[1234] = 0;  // outside the registers: not there to write
   qv::g_game.I[3] = 3;
   struct Case {
     const char* utf8;

@@ -96,6 +96,7 @@ void PackOpen(PackRecord* record, const char* indexPath, const char* dataPath) {
   DecodeEntries(table, record->index);
   delete[] table;
   record->data = platform::FileOpen(dataPath, platform::kRead, platform::kOpenExisting);
+  if (record->data == platform::kInvalidFile) record->data = kMissingDataFile;
 }
 
 int PackFindEntry(const PackRecord* record, const char* name) {
@@ -125,7 +126,7 @@ int PackRead(PackRecord* record, const char* name, void* destination, uint32_t c
 }
 
 int PackClose(PackRecord* record) {
-  if (record->data != platform::kInvalidFile) platform::FileClose(record->data);
+  if (record->data >= 0) platform::FileClose(record->data);
   record->data = platform::kInvalidFile;
   return 1;
 }

@@ -17,6 +17,10 @@ struct PackEntry {
 };
 static_assert(sizeof(PackEntry) == 28);
 
+// The index opened but the data file did not: the pack counts as open and
+// every read of a member fails with its message.
+constexpr platform::FileHandle kMissingDataFile = -2;
+
 struct PackRecord {
   platform::FileHandle data = platform::kInvalidFile;  // invalid when the index failed to open
   PackEntry index[kPackEntries];

@@ -157,9 +157,10 @@ void RunCommands(uint32_t now) {
 
 bool PollInput(WindowMessage* out) {
   uint32_t now = Now();
-  if (!g_started) {
+  if (!g_started) {  // the engine starts on the main loop's first pass: give it that pass
     g_started = true;
     g_startTime = now;
+    return false;
   }
   if (!g_ended && g_opts.timeoutMs >= 0 && static_cast<int64_t>(now - g_startTime) >= g_opts.timeoutMs) {
     g_pending.clear();

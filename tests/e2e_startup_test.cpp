@@ -1,0 +1,255 @@
+// Start-up, bootstrap and shutdown through `qv --headless --sim-clock`, on
+// small game folders built by the tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "platform/instance.h"
+#include "tests/support/game.h"
+
+namespace qvtest {
+namespace {
+
+const char* kEndsAtOnce = "%\n";
+
+std::string LastEnd(const RunResult& r) {
+  const json* e = nullptr;
+  for (const json& ev : r.trace)
+    if (ev.value("ev", "") == "end") e = &ev;
+  return e ? e->value("reason", "") : "";
+}
+
+TEST(Startup, EndStatementShutsDownNormally) {
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  RunResult r = game.Run("wait 10000\n");
+  EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(LastEnd(r), "end");
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_EQ(r.trace.back().value("ev", ""), "exit");
+  EXPECT_EQ(r.trace.back().value("code", -1), 1);
+  EXPECT_EQ(r.dump.value("scenario", ""), "QV.dat");
+  // the exit write leaves a save file in the working folder
+  EXPECT_EQ(ReadFile(game.dir / "QVSave.dat").size(), 1291961u);
+}
+
+struct FailureCase {
+  const char* name;
+  void (*arrange)(TestGame&);
+  std::vector<std::string> boxes;  // every error box, in order
+  int exitCode;
+};
+
+const FailureCase kFailures[] = {
+    {"no picture pack", [](TestGame& g) { g.cgPack = false; }, {"ＣＧパックファイルが読み込めませんでした"}, 1},
+    {"no wave pack", [](TestGame& g) { g.wavePack = false; }, {"Ｗａｖｅパックファイルが読み込めませんでした"}, 0},
+    {"no script pack", [](TestGame& g) { g.scriptPack = false; }, {"スクリプトパックファイルが読み込めませんでした"}, 0},
+    {"no RTWndBM",
+     [](TestGame& g) { g.RemoveCg("RTWndBM.bmp"); },
+     {"ＣＧファイル読み込み失敗しました RTWndBM", "ウインドウパーツマスク画像が読み込めませんでした"},
+     0},
+    {"no QV.dat anywhere", [](TestGame&) {}, {"シナリオファイルがオープンできませんでした Script\\QV.dat"}, 1},
+};
+
+TEST(Startup, FailuresShowTheirMessages) {
+  for (const FailureCase& c : kFailures) {
+    TestGame game;
+    if (std::string(c.name) != "no QV.dat anywhere") game.AddScenario("QV.dat", kEndsAtOnce);
+    c.arrange(game);
+    RunResult r = game.Run("wait 200\n");
+    EXPECT_EQ(EventTexts(r, "errorbox"), c.boxes) << c.name << "\n" << r.stderrText;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+  }
+}
+
+TEST(Startup, ScenarioFallsBackToTheLooseFile) {
+  TestGame game;
+  game.loose["Script/qv.dat"] = ScenarioFromLines("%\n");
+  RunResult r = game.Run("wait 10000\n");
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(LastEnd(r), "end");
+}
+
+TEST(Startup, MissingDataFileStillBootstraps) {
+  // the index opens, the data file is missing: the first read reports it
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  game.Build();
+  std::remove((game.dir / "Script/ScPack.pak").c_str());
+  RunResult r = RunQv({"--game", game.dir.path}, "wait 100\n");
+  std::vector<std::string> boxes = EventTexts(r, "errorbox");
+  ASSERT_GE(boxes.size(), 1u) << r.stderrText;
+  EXPECT_NE(boxes[0].find("パックデータ内の QV.dat "), std::string::npos) << boxes[0] << boxes.size();
+}
+
+TEST(Startup, ScreenBelowSixteenBitsIsRefused) {
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  RunResult r = game.Run("", {"--bpp", "8"});
+  EXPECT_EQ(EventTexts(r, "errorbox"),
+            std::vector<std::string>{"画面カラーを65535色(16Bit High Color)以上に設定してください"});
+}
+
+TEST(Startup, ProfileProblemsNameTheFile) {
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  game.profile = "scramble_key = \"too short\"\n";
+  RunResult r = game.Run();
+  std::vector<std::string> boxes = EventTexts(r, "errorbox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("ゲームプロファイルが読み込めませんでした"), std::string::npos);
+  EXPECT_NE(boxes[0].find("qv-profile.toml"), std::string::npos);
+  EXPECT_NE(boxes[0].find("scramble_key"), std::string::npos);
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+// Without --game the engine finds its installation through qv.ifo.
+TEST(Startup, InstallInformationFile) {
+  TempDir c;
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  game.Build();
+  std::string ifo = "C:\\Documents and Settings\\x\\Application Data\\Vessa\\qv.ifo";
+  // install root E:\Games\ with the game in E:\Games\Vessa\QV\ (letter case as copied from a disc)
+  MakeFolders(c / "e/Games/VESSA");
+  std::string command = "cp -r '" + game.dir.path + "' '" + c.path + "/e/Games/VESSA/qv'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string user = [] {
+    std::string out;
+    RunCommand("id -un", &out);
+    return out.substr(0, out.find('\n'));
+  }();
+  std::string ifoDir = c.path + "/c/Documents and Settings/" + user + "/Application Data/Vessa";
+  struct Case {
+    const char* os;
+    std::string folder;
+  } cases[] = {{"5.1", ifoDir}, {"98", c.path + "/c/WINDOWS"}};
+  for (const Case& k : cases) {
+    std::filesystem::remove_all(c.path + "/c");
+    RunResult missing = RunQv({"--drive", "E=" + c.path + "/e", "--drive", "C=" + c.path + "/c", "--os", k.os});
+    EXPECT_EQ(EventTexts(missing, "errorbox"), std::vector<std::string>{"ゲームがインストールされていません"});
+    EXPECT_EQ(missing.exitCode, 1);
+
+    WriteFile(k.folder + "/qv.ifo", "");
+    RunResult empty = RunQv({"--drive", "E=" + c.path + "/e", "--drive", "C=" + c.path + "/c", "--os", k.os});
+    EXPECT_EQ(EventTexts(empty, "errorbox"), std::vector<std::string>{"ゲームがインストールされていません"});
+    EXPECT_FALSE(std::filesystem::exists(k.folder + "/qv.ifo")) << "the empty file is deleted";
+
+    WriteFile(k.folder + "/qv.ifo", "\"E:\\Games\\vessa\\QV\\\"\r\n10 ");
+    RunResult found = RunQv({"--drive", "E=" + c.path + "/e", "--drive", "C=" + c.path + "/c", "--os", k.os}, "wait 10000\n");
+    EXPECT_TRUE(EventTexts(found, "errorbox").empty()) << k.os << found.stderrText;
+    EXPECT_EQ(LastEnd(found), "end") << k.os;
+    EXPECT_TRUE(std::filesystem::exists(c.path + "/e/Games/VESSA/qv/QVSave.dat"));
+  }
+  (void)ifo;
+}
+
+TEST(Startup, SecondCopyEndsSilently) {
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  game.Build();
+  TempDir runtime;
+  std::string out;
+  // hold the lock in a child process for the duration of the run
+  std::string holder = "XDG_RUNTIME_DIR='" + runtime.path + "' flock -n '" + runtime.path + "/qv-" +
+                       std::to_string(getuid()) + "-Quorvane.lock' -c 'sleep 5' &";
+  ASSERT_EQ(std::system(holder.c_str()), 0);
+  std::system("sleep 0.3");
+  std::string command = "XDG_RUNTIME_DIR='" + runtime.path + "' " + std::string(QV_BIN_DIR) +
+                        "/qv --headless --sim-clock --game '" + game.dir.path + "'";
+  int status = RunCommand(command, &out);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out.find("エラー"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(game.dir / "QVSave.dat"));
+}
+
+}  // namespace
+}  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+struct HaltCase {
+  const char* script;
+  std::vector<std::string> boxes;
+};
+
+// Invalid statements halt the script; the engine still shuts down cleanly
+// when asked to (here: the input script ending).
+TEST(Interpreter, InvalidStatementsHaltAndShutdownStillWorks) {
+  const HaltCase cases[] = {
+      // the rest of the line is read from after the CR, so it is the next line
+      {"これは文です\n%\n", {"01 無効な文字列があります これは文です\n%"}},
+      {"12,3)\n%\n", {"01 無効な文字列があります 123)"}},
+      {"7(1)\n%\n", {"無効な文字列があります 1)"}},
+      {"101(1,2)\n%\n", {"無効な文字列があります 1,2)"}},
+      {"-1()\n%\n", {"無効な文字列があります )"}},
+  };
+  for (const HaltCase& c : cases) {
+    TestGame game;
+    game.AddScenario("QV.dat", c.script);
+    RunResult r = game.Run("idle 10000\nwait 500\n");
+    EXPECT_EQ(EventTexts(r, "errorbox"), c.boxes) << c.script;
+    EXPECT_EQ(LastEnd(r), "script") << c.script << ": the end statement after the halt never runs";
+    EXPECT_EQ(EventTexts(r, "wait", "kind"), std::vector<std::string>{"halt"}) << c.script;
+    EXPECT_EQ(r.exitCode, 1);
+  }
+}
+
+TEST(Interpreter, MissingLabelGoesOn) {
+  TestGame game;
+  game.AddScenario("QV.dat", "GNowhere\n53(@I7,3)\n%\n");
+  RunResult r = game.Run("wait 10000\n");
+  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"シナリオナンバー Nowhere がありません "});
+  EXPECT_EQ(LastEnd(r), "end");
+  EXPECT_EQ(r.dump["I"][7], 3);
+}
+
+TEST(Interpreter, LabelsCommentsBracesAndNoteLines) {
+  TestGame game;
+  game.AddScenario("QV.dat",
+                   "; a comment\n/ another\n$note here\nGThere\n53(@I1,99)\n%\n*There\n{\n53(@I2,2)\n}\n%\n");
+  RunResult r = game.Run("wait 10000\n");
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(r.dump["I"][1], 0);
+  EXPECT_EQ(r.dump["I"][2], 2);
+  EXPECT_EQ(LastEnd(r), "end");
+}
+
+TEST(Interpreter, ShutdownWhileWaitingForAClick) {
+  TestGame game;
+  game.AddScenario("QV.dat", "&1\"クリックを待ちます\"\n%\n");
+  RunResult r = game.Run("idle 10000\n");
+  EXPECT_EQ(EventTexts(r, "wait", "kind"), std::vector<std::string>{"message"});
+  EXPECT_EQ(LastEnd(r), "script");
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(Interpreter, QuitConfirmationAnswers) {
+  TestGame game;
+  game.AddScenario("QV.dat", "&1\"待機\"\n%\n");
+  RunResult kept = game.Run("idle 10000\nanswer cancel\nquit\nwait 300\n");
+  EXPECT_EQ(EventTexts(kept, "msgbox"), std::vector<std::string>{"終了します　よろしいですか？"});
+  EXPECT_EQ(LastEnd(kept), "script");
+  RunResult closed = game.Run("idle 10000\nquit\nwait 300\n");
+  EXPECT_EQ(LastEnd(closed), "close");
+}
+
+TEST(Interpreter, SameInputGivesTheSameTraceAndPixels) {
+  TestGame game;
+  game.AddScenario("QV.dat", "0(BG,1)\n3(0)\n&1\"一\"\n&2\"二\"\n%\n");
+  game.cg.push_back({"BG.bmp", Bmp16(800, 600, [](int x, int y) { return static_cast<uint16_t>((x ^ y) & 0x7FFF); })});
+  std::string input = "idle 5000\nclick 10 10\nidle 5000\nclick 10 10\nidle 5000\n";
+  RunResult a = game.Run(input, {"--trace-presents"});
+  RunResult b = game.Run(input, {"--trace-presents"});
+  ASSERT_FALSE(a.trace.empty());
+  EXPECT_EQ(a.trace, b.trace);
+  EXPECT_EQ(a.dump, b.dump);
+}
+
+}  // namespace
+}  // namespace qvtest
