@@ -145,7 +145,9 @@ int HandleRequests(Menu& m) {
 
 int HandleButtons(Menu& m) {
   unsigned inactive = kMenuInactive | (InNormalPlay() ? 0 : kReplayInactive);
+  const ButtonHover before = m.hover;
   int clicked = ButtonPass(m.window, &m.hover, m.pictures, inactive);
+  if (HoverChanged(before, m.hover)) Present(0, 0, 800, 600, Display(), 0, 0);
   int result = kNoResult;
   switch (clicked) {
     case kButtonLoad: result = OpenDialog(m, kDialogLoad); break;

@@ -41,6 +41,10 @@ struct ButtonHover {
 // picture shows once it has rested there for more than 1000 ms. Returns the
 // entry whose hot area took a left click, or -1.
 int ButtonPass(uint32_t window, ButtonHover* hover, const WorkPictures& w, unsigned inactive);
+// True when a pass changed what the buttons show (a highlight or a help picture).
+inline bool HoverChanged(const ButtonHover& before, const ButtonHover& after) {
+  return before.under != after.under || before.helpShown != after.helpShown;
+}
 // After a button acted: the help picture goes and its timer starts again.
 void RestartHelpTimer(ButtonHover* hover, const WorkPictures& w);
 

@@ -67,9 +67,24 @@ struct Wait {
   int32_t scan = 0;
   WorkPictures pictures{};
   ButtonHover hover;
+  bool screenChanged = false;
+  uint32_t lastPresent = 0;
 };
 
 enum Outcome { kKeepWaiting, kGoOn, kQuit };
+
+// The screen goes to the window whenever the wait changed it, and otherwise at
+// the display's pace: presenting an unchanged screen every pass would cost a
+// sizeable share of a core for nothing the player could see.
+constexpr uint32_t kRefreshMs = 16;
+
+void PresentScreenIfDue(Wait& w) {
+  uint32_t now = platform::Now();
+  if (!w.screenChanged && now - w.lastPresent < kRefreshMs) return;
+  PresentScreen();
+  w.lastPresent = now;
+  w.screenChanged = false;
+}
 
 void ShowScreenAsItWas(Wait& w) {
   BitBlt(Display().dc, 0, 0, 800, 600, w.pictures.asWas.dc, 0, 0);
@@ -136,7 +151,9 @@ Outcome HandleRequest(Wait& w) {
 Outcome HandleButtons(Wait& w) {
   unsigned inactive = w.depth > 0 ? kHistoryInactive : 0;
   if (!InNormalPlay()) inactive |= kReplayInactive;
+  const ButtonHover before = w.hover;
   int clicked = ButtonPass(w.window, &w.hover, w.pictures, inactive);
+  if (HoverChanged(before, w.hover)) w.screenChanged = true;
   if (clicked < 0) return kKeepWaiting;
   Outcome outcome = kKeepWaiting;
   switch (clicked) {
@@ -178,7 +195,7 @@ Outcome WaitPass(Wait& w, bool firstPass) {
     AnnounceWait();
     return kKeepWaiting;
   }
-  PresentScreen();
+  PresentScreenIfDue(w);
   return Pause() ? kKeepWaiting : kQuit;
 }
 
