@@ -2,9 +2,11 @@
 // the built-in statements, resume points, halting, the command table.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/save/records.h"
 #include "engine/script/arguments.h"
@@ -242,8 +244,16 @@ TEST_F(Interpreter, ReadFlagsAndSkipping) {
   Load("&3\"read\"&4\"unread\"&49999\"last\"&50000\"beyond\"&-1\"negative\"");
   // Message 3 was read: skip mode passes it. Message 4 is new: it needs the click.
   ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
-  qv::g_input.leftClick.store(1);
+  // the player clicks once the wait for message 4 is under way
+  int64_t waitsSoFar = platform::InputWaitSequence();
+  std::thread player([waitsSoFar] {
+    while (platform::InputWaitSequence() == waitsSoFar) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    uint32_t begun = platform::Now();
+    while (platform::Now() - begun < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    qv::g_input.leftClick.store(1);
+  });
   ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
+  player.join();
   EXPECT_EQ(qv::g_input.leftClick.load(), 0);
   EXPECT_EQ(qv::g_persist.readFlags[4], 1);
   qv::g_persist.skipUnread = 1;
@@ -255,7 +265,7 @@ TEST_F(Interpreter, ReadFlagsAndSkipping) {
   std::vector<int> numbers;
   for (const auto& w : waits)
     if (w["kind"] == "message" && w.contains("message")) numbers.push_back(w["message"]);
-  EXPECT_EQ(numbers, (std::vector<int>{3, 4, 49999, 50000}));  // a negative number is not reported
+  EXPECT_EQ(numbers, (std::vector<int>{4}));  // messages that skipping passes begin no wait
   EXPECT_EQ(qv::g_game.textX, 118);
   EXPECT_EQ(qv::g_game.textY, 440);
 }

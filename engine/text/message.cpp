@@ -109,6 +109,7 @@ void SetMessageSpeaker(const char* name) {
 }
 
 int LineChar(Surface dest, int x, int y, uint32_t colorRef, const char* text) {
+  platform::TraceEvent("linechar").Sjis("text", text).Int("x", x).Int("y", y).Int("colour", colorRef);
   LayoutText(kRoutineLineChar, text, Pen(x, y, 0), &g_lineLayout);
   DrawCells(dest, colorRef, g_lineLayout);
   return 1;
