@@ -78,9 +78,13 @@ TEST_F(MessageWaitTest, SkippingPassesOnlyWhatMayBeSkipped) {
     qv::g_keyState[platform::kVkControl] = c.ctrl ? 0x80 : 0;
     qv::g_input.skipMode.store(c.skipMode ? 1 : 0);
     qv::g_persist.skipUnread = c.skipUnread;
+    qv::g_game.textX = 200;
+    qv::g_game.textY = 300;
     auto run = Start(c.skipAllowed);
     run->Let(30);
     EXPECT_EQ(run->Done(), c.passes) << c.name;
+    EXPECT_EQ(qv::g_game.textX, 118) << c.name << ": the next message starts at the window's origin";
+    EXPECT_EQ(qv::g_game.textY, 440) << c.name;
     if (c.passes) {
       EXPECT_EQ(run->Result(), 1) << c.name;
     }

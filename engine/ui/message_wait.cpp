@@ -224,14 +224,15 @@ int FindEarlierMessage(int32_t* scan, char* out) {
 }
 
 int MessageWait(uint32_t window, int skipAllowed) {
+  // A message moved by command 21 moves that message only, skipped or not.
+  g_game.textX = kTextCursorX;
+  g_game.textY = kTextCursorY;
   if (Skipping() && skipAllowed) return 1;
   Wait w;
   w.window = window;
   w.skipAllowed = skipAllowed;
   w.resume = g_game.scriptPosition;
   w.scan = w.resume - 1;
-  g_game.textX = kTextCursorX;
-  g_game.textY = kTextCursorY;
   MakeWorkPictures(&w.pictures);
   ShowScreenAsItWas(w);
   AnnounceWait();
