@@ -17,67 +17,26 @@
 #include "engine/save/settings.h"
 #include "engine/shell/profile.h"
 #include "engine/shell/shell.h"
+#include "frontends/common/state_json.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// A fixed-size text field that may lack its terminator, as UTF-8.
-std::string FieldText(const char* field, size_t size) { return platform::SjisToUtf8(field, strnlen(field, size)); }
-
-std::string TimeText(const qv::SaveTime& t) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, t.millisecond);
-  return text;
-}
-
-Json NonZeroInts(const int32_t* values, int count) {
-  Json out = Json::object();
-  for (int i = 0; i < count; ++i)
-    if (values[i] != 0) out[std::to_string(i)] = values[i];
-  return out;
-}
-
-Json SlotJson(const qv::GameState& g, int index) {
-  Json slot;
-  slot["index"] = index;
-  slot["slot"] = index + 1;
-  slot["time"] = TimeText(g.saveTime);
-  slot["scenario"] = FieldText(g.scenarioName, sizeof g.scenarioName);
-  slot["position"] = g.scriptPosition;
-  slot["statement_start"] = g.statementStart;
-  Json texts = Json::array();
-  for (const auto& line : g.saveText) texts.push_back(FieldText(line, sizeof line));
-  slot["save_texts"] = texts;
-  slot["I"] = NonZeroInts(g.I, qv::kLocalRegisters);
-  Json strings = Json::object();
-  for (int i = 0; i < qv::kStringRegisters; ++i)
-    if (g.C[i][0]) strings[std::to_string(i)] = FieldText(g.C[i], sizeof g.C[i]);
-  slot["C"] = strings;
-  return slot;
-}
+using qvjson::FieldText;
+using qvjson::Json;
+using qvjson::NonZeroInts;
 
 Json StateJson(const qv::PersistentState& s, const std::vector<uint8_t>& file) {
   Json out;
   out["header"] = FieldText(reinterpret_cast<const char*>(file.data()), qv::kSaveHeaderSize);
   out["seed"] = file[qv::kSaveSeedOffset];
   out["check_value"] = s.checkValue;
-  Json settings;
-  for (int i = 0; i < qv::kSettingCount; ++i) settings[qv::kSettingFields[i].name] = qv::GetSetting(s, i);
-  out["settings"] = settings;
+  out["settings"] = qvjson::Settings(s);
   out["G"] = NonZeroInts(s.G, qv::kGlobalRegisters);
-  Json read = Json::array();
-  for (int i = 0; i < qv::kReadFlags; ++i)
-    if (s.readFlags[i] != 0) read.push_back(i);
-  out["read_flags"] = read;
-  Json slots = Json::array();
-  for (int i = 0; i < qv::kSaveSlots; ++i)
-    if (s.records[i].inUse == 1) slots.push_back(SlotJson(s.records[i], i));
-  out["slots"] = slots;
+  out["read_flags"] = qvjson::ReadFlags(s);
+  out["slots"] = qvjson::SlotsInUse(s);
   return out;
 }
 
