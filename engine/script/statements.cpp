@@ -166,7 +166,9 @@ void NoteLineStatement() {
 
 void EndStatement() {
   g_scriptArea[Position()] = 0;
-  SendMainWindowMessage(platform::kMsgDestroy, 0, 0);
+  // Once shutdown has begun the main thread waits for this thread and no
+  // longer takes messages: the window is going away anyway.
+  if (g_stopRequest.load() == 0) SendMainWindowMessage(platform::kMsgDestroy, 0, 0);
 }
 
 int JumpStatement() {
