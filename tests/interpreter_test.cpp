@@ -2,12 +2,12 @@
 // the built-in statements, resume points, halting, the command table.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/arguments.h"
 #include "engine/script/command_table.h"
@@ -15,6 +15,7 @@
 #include "engine/script/scenario.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
+#include "engine/text/font.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
 #include "tests/support/script_fixture.h"
@@ -26,6 +27,32 @@ using qvtest::Utf8;
 
 class Interpreter : public qvtest::ScriptFixture {
  protected:
+  void TearDown() override {
+    for (int i : {qv::kSceneSurface, qv::kDisplaySurface}) {
+      if (qv::g_pictures[i].pixels) qv::ReleaseSurface(qv::g_pictures[i]);
+      qv::g_pictures[i] = qv::Surface{};
+    }
+    if (qv::g_game.font.previousObject) qv::ReleaseMessageFont(qv::g_game.font);
+    ScriptFixture::TearDown();
+  }
+  // Real display and scene surfaces and the message font, so that name plates are drawn.
+  void MakeScreen() {
+    qv::g_pictures[qv::kDisplaySurface] = qv::CreateSurface(qv::kWindowDc, 800, 600);
+    qv::g_pictures[qv::kSceneSurface] = qv::CreateSurface(qv::g_pictures[0].dc, 800, 600);
+    qv::g_game.font = qv::CreateMessageFont(14, 800, 27, 28, Sjis("ＭＳ ゴシック").c_str(), 100,
+                                            qv::g_pictures[0].dc);
+    ASSERT_NE(qv::g_game.font.previousObject, 0u);
+  }
+  // The distinct colours inside the name plate's rectangle of the display surface.
+  static std::set<uint16_t> PlateColours() {
+    std::set<uint16_t> colours;
+    for (int y = 413; y < 453; ++y)
+      for (int x = 108; x < 308; ++x) colours.insert(*qv::PixelAt(qv::g_pictures[0], x, y));
+    return colours;
+  }
+  static uint16_t To555(uint32_t colorRef) {
+    return static_cast<uint16_t>(((colorRef & 0xF8) << 7) | ((colorRef >> 6) & 0x3E0) | ((colorRef >> 19) & 0x1F));
+  }
   void AddSpeaker(int slot, const char* utf8Name, int r, int g, int b) {
     std::string name = Sjis(utf8Name);
     std::strcpy(qv::g_speakers[slot].name, name.c_str());
@@ -175,50 +202,58 @@ struct MessageCase {
 TEST_F(Interpreter, SpeakerLookupOfTheMessageStatement) {
   AddSpeaker(1, "係員", 255, 255, 255);
   AddSpeaker(2, "乗客Ａ", 255, 140, 192);
-  AddSpeaker(3, "乗客", 10, 20, 30);
-  AddSpeaker(4, "あいうえお", 1, 2, 3);
+  AddSpeaker(3, "乗客", 10, 200, 30);
+  AddSpeaker(4, "あいうえお", 100, 20, 230);
   const MessageCase cases[] = {
       {"!1\"係員「こんにちは」\"", "係員", 0xFFFFFF, "「こんにちは」"},
       {"!2'乗客Ａ「はい」'", "乗客Ａ", 0xC08CFF, "「はい」"},
-      {"!3\"乗客Ｂ「やあ」\"", "乗客", 0x1E140A, "Ｂ「やあ」"},  // a prefix entry matches
+      {"!3\"乗客Ｂ「やあ」\"", "乗客", 0x1EC80A, "Ｂ「やあ」"},  // a prefix entry matches
       {"!4\"謎の人「…」\"", "", 0, "謎の人「…」"},              // not in the table
       {"!5\"あいうえおかきくけこ「x」\"", "", 0, "あいうえおかきくけこ「x」"},  // 「 at byte 20
-      {"!6\"あいうえおかきくけ「x」\"", "あいうえお", 0x030201, "かきくけ「x」"},  // at byte 18
+      {"!6\"あいうえおかきくけ「x」\"", "あいうえお", 0xE61464, "かきくけ「x」"},  // at byte 18
       {"!7\"「独り言」\"", "", 0, "「独り言」"},
   };
+  MakeScreen();
   SkipEverything();
   for (const MessageCase& c : cases) {
     StartTrace();
     Load(c.source);
-    EXPECT_EQ(Run(), qv::kStepHalted) << c.source;
-    std::vector<qvtest::json> plates = Events("linechar");
+    qv::g_game.textX = 0;  // the text itself away from the plate
+    qv::g_game.textY = 0;
+    EXPECT_EQ(qv::ExecuteStatement(), qv::kStepNext) << c.source;
+    std::set<uint16_t> plate = PlateColours();
+    if (std::string(c.plate).empty()) {
+      EXPECT_EQ(plate, std::set<uint16_t>{0}) << c.source;
+    } else {
+      EXPECT_EQ(plate.count(To555(c.plateColour)), 1u) << c.source;
+    }
     std::vector<qvtest::json> texts = Events("text");
     ASSERT_EQ(texts.size(), 1u) << c.source;
     EXPECT_EQ(texts[0]["text"], c.text) << c.source;
     EXPECT_EQ(texts[0]["speaker"], c.plate) << c.source;
-    ASSERT_EQ(plates.size(), std::string(c.plate).empty() ? 0u : 1u) << c.source;
-    if (!plates.empty()) {
-      EXPECT_EQ(plates[0]["text"], c.plate);
-      EXPECT_EQ(plates[0]["x"], 108);
-      EXPECT_EQ(plates[0]["y"], 413);
-      EXPECT_EQ(plates[0]["colour"], c.plateColour) << c.source;
-    }
     EXPECT_EQ(qv::g_pendingSpeaker[0], 0);
     EXPECT_EQ(qv::g_game.statementStart, 0);
   }
 }
 
 TEST_F(Interpreter, MessageAfterAVoiceLineKeepsTheVoiceLineAsResumePoint) {
+  MakeScreen();
   SkipEverything();
   StartTrace();
   Load("#乗客Ａ=v1\r\n&7\"「はい」\"\r\n&8\"ふつう\"\r\nWse,!9\"x\"\r\n");
-  ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
-  while (qv::g_game.scriptPosition < PositionOf("&7")) qv::ExecuteStatement();
-  ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
+  auto runUpTo = [&](const char* marker) {
+    while (qv::g_game.scriptPosition < PositionOf(marker)) qv::ExecuteStatement();
+    qv::g_game.textX = 0;
+    qv::g_game.textY = 0;
+    ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
+  };
+  runUpTo("#");
+  runUpTo("&7");
   EXPECT_EQ(qv::g_game.statementStart, 0);  // still the voice line
-  while (qv::g_game.scriptPosition < PositionOf("&8")) qv::ExecuteStatement();
-  ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
+  EXPECT_EQ(PlateColours().count(0x7FFF), 1u);  // the voice line's name, in white
+  runUpTo("&8");
   EXPECT_EQ(qv::g_game.statementStart, PositionOf("&8"));
+  EXPECT_EQ(PlateColours(), std::set<uint16_t>{0});
   Run();
   EXPECT_EQ(qv::g_game.statementStart, PositionOf("Wse"));  // "!" right after "," keeps the sound line
   std::vector<qvtest::json> texts = Events("text");
@@ -226,9 +261,6 @@ TEST_F(Interpreter, MessageAfterAVoiceLineKeepsTheVoiceLineAsResumePoint) {
   EXPECT_EQ(texts[0]["speaker"], "乗客Ａ");
   EXPECT_EQ(texts[0]["text"], "「はい」");
   EXPECT_EQ(texts[1]["speaker"], "");
-  std::vector<qvtest::json> plates = Events("linechar");
-  ASSERT_EQ(plates.size(), 1u);
-  EXPECT_EQ(plates[0]["colour"], 0xFFFFFF);
   // Each message stops the voice after its wait.
   std::vector<qvtest::json> sounds = Events("sound");
   int stops = 0;
@@ -239,33 +271,29 @@ TEST_F(Interpreter, MessageAfterAVoiceLineKeepsTheVoiceLineAsResumePoint) {
 TEST_F(Interpreter, ReadFlagsAndSkipping) {
   qv::g_persist.readFlags[3] = 1;
   qv::g_input.skipMode.store(1);
-  qv::g_input.leftClick.store(0);
   StartTrace();
   Load("&3\"read\"&4\"unread\"&49999\"last\"&50000\"beyond\"&-1\"negative\"");
-  // Message 3 was read: skip mode passes it. Message 4 is new: it needs the click.
-  ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
-  // the player clicks once the wait for message 4 is under way
-  int64_t waitsSoFar = platform::InputWaitSequence();
-  std::thread player([waitsSoFar] {
-    while (platform::InputWaitSequence() == waitsSoFar) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    uint32_t begun = platform::Now();
-    while (platform::Now() - begun < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    qv::g_input.leftClick.store(1);
-  });
-  ASSERT_EQ(qv::ExecuteStatement(), qv::kStepNext);
-  player.join();
-  EXPECT_EQ(qv::g_input.leftClick.load(), 0);
+  std::thread thread = platform::StartEngineThread([] { qv::RunInterpreter(1); });
+  // Message 3 was read: skip mode passes it. Message 4 is new: it waits for a click.
+  platform::Sleep(500);
+  ASSERT_NE(platform::CurrentInputWait(), nullptr);
+  EXPECT_STREQ(platform::CurrentInputWait(), "message");
+  EXPECT_EQ(qv::g_persist.readFlags[4], 0);
+  qv::g_persist.skipUnread = 1;  // from here on unread messages pass too
+  qv::g_input.leftClick.store(1);
+  platform::Sleep(500);
+  EXPECT_STREQ(platform::CurrentInputWait(), "halt");
+  qv::g_stopRequest.store(1);
+  while (qv::g_interpreterEnded.load() == 0) platform::Sleep(1);
+  thread.join();
   EXPECT_EQ(qv::g_persist.readFlags[4], 1);
-  qv::g_persist.skipUnread = 1;
-  EXPECT_EQ(Run(), qv::kStepHalted);
   EXPECT_EQ(qv::g_persist.readFlags[49999], 1);
-  EXPECT_EQ(qv::g_persist.reserved204088, 0);  // no flag for 50,000 ...
+  EXPECT_EQ(qv::g_persist.reserved204088, 0);   // no flag for 50,000 ...
   EXPECT_EQ(qv::g_persist.skipPastChoices, 0);  // ... nor for -1
-  std::vector<qvtest::json> waits = Events("wait");
   std::vector<int> numbers;
-  for (const auto& w : waits)
+  for (const auto& w : Events("wait"))
     if (w["kind"] == "message" && w.contains("message")) numbers.push_back(w["message"]);
-  EXPECT_EQ(numbers, (std::vector<int>{4}));  // messages that skipping passes begin no wait
+  EXPECT_EQ(numbers, std::vector<int>{4});  // messages that skipping passes begin no wait
   EXPECT_EQ(qv::g_game.textX, 118);
   EXPECT_EQ(qv::g_game.textY, 440);
 }
