@@ -1,5 +1,7 @@
 // The statement loop: numbered-command syntax and its two invalid paths,
 // the built-in statements, resume points, halting, the command table.
+#include "engine/script/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "engine/save/records.h"
 #include "engine/script/arguments.h"
 #include "engine/script/command_table.h"
-#include "engine/script/interpreter.h"
 #include "engine/script/scenario.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
@@ -39,8 +40,7 @@ class Interpreter : public qvtest::ScriptFixture {
   void MakeScreen() {
     qv::g_pictures[qv::kDisplaySurface] = qv::CreateSurface(qv::kWindowDc, 800, 600);
     qv::g_pictures[qv::kSceneSurface] = qv::CreateSurface(qv::g_pictures[0].dc, 800, 600);
-    qv::g_game.font = qv::CreateMessageFont(14, 800, 27, 28, Sjis("ＭＳ ゴシック").c_str(), 100,
-                                            qv::g_pictures[0].dc);
+    qv::g_game.font = qv::CreateMessageFont(14, 800, 27, 28, Sjis("ＭＳ ゴシック").c_str(), 100, qv::g_pictures[0].dc);
     ASSERT_NE(qv::g_game.font.previousObject, 0u);
   }
   // The distinct colours inside the name plate's rectangle of the display surface.
@@ -73,9 +73,9 @@ TEST_F(Interpreter, NumberedCommandSyntax) {
     int32_t i1;
   } cases[] = {
       {"53(@I1,7)\n", 7},
-      {"53 (@I1,7)\n", 7},         // the number token "53 " reads as 53
-      {"  \t\r\n53(@I1,8)", 8},    // white space between statements
-      {"53(@I1, 9)\n", 9},         // atoi skips the space of the argument
+      {"53 (@I1,7)\n", 7},                         // the number token "53 " reads as 53
+      {"  \t\r\n53(@I1,8)", 8},                    // white space between statements
+      {"53(@I1, 9)\n", 9},                         // atoi skips the space of the argument
       {"; 53(@I1,1)\r\n/ x\r\n53(@I1,2)\r\n", 2},  // comments run to the CR
   };
   for (const Case& c : cases) {
@@ -122,7 +122,7 @@ TEST_F(Interpreter, EveryExecutedStatementCostsAWaitStep) {
     const char* source;
     uint32_t steps;
   } cases[] = {
-      {"{ }\t{\r\n}", 4},         // braces: one step each; white space: none
+      {"{ }\t{\r\n}", 4},  // braces: one step each; white space: none
       {"; comment\r\n", 0},
       {"53(@I1,1)53(@I1,2)", 2},
   };
@@ -194,9 +194,9 @@ TEST_F(Interpreter, LongNamesAndNotesAreCutAtTheirFields) {
 
 struct MessageCase {
   const char* source;
-  const char* plate;    // "" for no name plate
+  const char* plate;  // "" for no name plate
   uint32_t plateColour;
-  const char* text;     // as handed to the message display
+  const char* text;  // as handed to the message display
 };
 
 TEST_F(Interpreter, SpeakerLookupOfTheMessageStatement) {
@@ -207,9 +207,9 @@ TEST_F(Interpreter, SpeakerLookupOfTheMessageStatement) {
   const MessageCase cases[] = {
       {"!1\"係員「こんにちは」\"", "係員", 0xFFFFFF, "「こんにちは」"},
       {"!2'乗客Ａ「はい」'", "乗客Ａ", 0xC08CFF, "「はい」"},
-      {"!3\"乗客Ｂ「やあ」\"", "乗客", 0x1EC80A, "Ｂ「やあ」"},  // a prefix entry matches
-      {"!4\"謎の人「…」\"", "", 0, "謎の人「…」"},              // not in the table
-      {"!5\"あいうえおかきくけこ「x」\"", "", 0, "あいうえおかきくけこ「x」"},  // 「 at byte 20
+      {"!3\"乗客Ｂ「やあ」\"", "乗客", 0x1EC80A, "Ｂ「やあ」"},                    // a prefix entry matches
+      {"!4\"謎の人「…」\"", "", 0, "謎の人「…」"},                                 // not in the table
+      {"!5\"あいうえおかきくけこ「x」\"", "", 0, "あいうえおかきくけこ「x」"},     // 「 at byte 20
       {"!6\"あいうえおかきくけ「x」\"", "あいうえお", 0xE61464, "かきくけ「x」"},  // at byte 18
       {"!7\"「独り言」\"", "", 0, "「独り言」"},
   };
@@ -249,7 +249,7 @@ TEST_F(Interpreter, MessageAfterAVoiceLineKeepsTheVoiceLineAsResumePoint) {
   };
   runUpTo("#");
   runUpTo("&7");
-  EXPECT_EQ(qv::g_game.statementStart, 0);  // still the voice line
+  EXPECT_EQ(qv::g_game.statementStart, 0);      // still the voice line
   EXPECT_EQ(PlateColours().count(0x7FFF), 1u);  // the voice line's name, in white
   runUpTo("&8");
   EXPECT_EQ(qv::g_game.statementStart, PositionOf("&8"));
@@ -338,8 +338,8 @@ TEST_F(Interpreter, AHaltedScriptGoesOnWhenThePositionMovesToALabel) {
 
 // The command table: one entry per number, gaps exactly where the index has none.
 TEST(CommandTable, EveryNumberIsPresent) {
-  const std::set<int> gaps = {7, 8, 9, 24, 25, 26, 27, 28, 29, 37, 58, 59,
-                              65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77};
+  const std::set<int> gaps = {7,  8,  9,  24, 25, 26, 27, 28, 29, 37, 58, 59, 65,
+                              66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77};
   for (int n = 0; n < qv::kCommandCount; ++n) {
     const qv::CommandEntry& e = qv::CommandTableEntry(n);
     EXPECT_EQ(e.number, n);
@@ -376,8 +376,7 @@ std::string CallOf(int number, const char* signature) {
 }
 
 TEST_F(Interpreter, ScriptCommandsConsumeExactlyTheirArguments) {
-  const int own[] = {38, 40, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 52,
-                     53, 54, 55, 56, 57, 60, 62, 63, 64, 78, 91};
+  const int own[] = {38, 40, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 60, 62, 63, 64, 78, 91};
   for (int n : own) {
     const qv::CommandEntry* e = qv::FindCommand(n);
     ASSERT_NE(e, nullptr) << n;

@@ -1,5 +1,7 @@
 // Scenario files: loading from the script pack or the Script folder, the
 // label table and its lookup, and the source compiler with its round trip.
+#include "engine/script/scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 
 #include "engine/save/records.h"
 #include "engine/script/compile.h"
-#include "engine/script/scenario.h"
 #include "engine/shell/shell.h"
 #include "tests/support/game.h"
 #include "tests/support/script_fixture.h"
@@ -98,8 +99,8 @@ TEST_F(Scenario, FindLabelRules) {
     std::string name;
     int found;
     int32_t position;
-  } cases[] = {{"start", 1, 10}, {"Start", 1, 20}, {Sjis("開始"), 1, 30}, {"START", 0, -1},
-               {"star", 0, -1},  {"after", 0, -1},  {"", 0, -1}};
+  } cases[] = {{"start", 1, 10}, {"Start", 1, 20}, {Sjis("開始"), 1, 30}, {"START", 0, -1}, {"star", 0, -1},
+               {"after", 0, -1}, {"", 0, -1}};
   for (const Case& c : cases) {
     int32_t position = -1;
     EXPECT_EQ(qv::FindLabel(c.name.c_str(), &position), c.found) << c.name;
@@ -205,13 +206,19 @@ TEST(QvToolScenario, CompileAndDecompileFiles) {
   qvtest::WriteFile(dir / "s.txt", source);
   std::string output;
   ASSERT_EQ(qvtest::RunCommand(qvtest::QvTool() + " scenario compile --profile " + dir / "p.toml" + " " +
-                                   dir / "s.txt" + " " + dir / "QV.dat", &output), 0) << output;
+                                   dir / "s.txt" + " " + dir / "QV.dat",
+                               &output),
+            0)
+      << output;
   // The file is exactly what the engine-side compiler makes with the profile's key.
   std::string expected, error;
   ASSERT_EQ(qv::CompileScenario(source, &expected, qvtest::kTestScriptKey, &error), 1);
   EXPECT_EQ(qvtest::ReadFile(dir / "QV.dat"), expected);
   ASSERT_EQ(qvtest::RunCommand(qvtest::QvTool() + " scenario decompile --profile " + dir / "p.toml" + " " +
-                                   dir / "QV.dat" + " " + dir / "back.txt", &output), 0) << output;
+                                   dir / "QV.dat" + " " + dir / "back.txt",
+                               &output),
+            0)
+      << output;
   EXPECT_EQ(qvtest::ReadFile(dir / "back.txt"), source);
   EXPECT_NE(qvtest::RunCommand(qvtest::QvTool() + " scenario compile " + dir / "s.txt", &output), 0);
 }

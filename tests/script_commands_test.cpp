@@ -1,5 +1,7 @@
 // The register, timer and flow commands, as tables of small scripts run
 // in-process under the simulated clock.
+#include "engine/script/script_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,7 +14,6 @@
 #include "engine/script/interpreter.h"
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
-#include "engine/script/script_commands.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
 #include "platform/clock.h"
@@ -51,13 +52,13 @@ TEST_F(Commands, CalcRegIntArithmetic) {
       {"53(@I2,10)50(@I1,@I2,-,3)", 7, nullptr},
       {"50(@i1,2,+,3)", 5, nullptr},
       {"50(@I1,-4,*,5)", -20, nullptr},
-      {"50(@I1,-7,/,2)", -3, nullptr},         // toward zero
-      {"50(@I1,-7,%,2)", -1, nullptr},         // the sign of the left side
+      {"50(@I1,-7,/,2)", -3, nullptr},  // toward zero
+      {"50(@I1,-7,%,2)", -1, nullptr},  // the sign of the left side
       {"50(@I1,7,%,-2)", 1, nullptr},
       {"50(@I1,2147483647,+,1)", INT32_MIN, nullptr},  // wraps
       {"50(@I1,-2147483648,/,-1)", INT32_MIN, nullptr},
       {"50(@I1,-2147483648,%,-1)", 0, nullptr},
-      {"50(@I1,2,+=,3)", 5, nullptr},          // only the first character counts
+      {"50(@I1,2,+=,3)", 5, nullptr},  // only the first character counts
       {"53(@I1,99)50(@I1,2,x,3)", 99, "InsRegInt命令の計算記号が不正です"},
       {"53(@I1,99)50(@I1,2,/,0)", 99, "CalcRegInt命令で０による割り算はできません"},
       {"53(@I1,99)50(@I1,2,%,@I7)", 99, "CalcRegInt命令で０による割り算はできません"},
@@ -81,15 +82,12 @@ TEST_F(Commands, GlobalWritesFollowTheWriteEnable) {
     const char* source;
     int32_t g4;
   } cases[] = {
-      {"50(@g4,1,+,2)", 3},
-      {"53(@g4,8)", 8},
-      {"78(0)50(@G4,1,+,2)", 0},
-      {"78(0)53(@G4,8)", 0},
+      {"50(@g4,1,+,2)", 3},          {"53(@g4,8)", 8},
+      {"78(0)50(@G4,1,+,2)", 0},     {"78(0)53(@G4,8)", 0},
       {"78(0)50(@G4,1,x,2)", 0},  // refused before the operator is looked at: no message
       {"78(2)53(@G4,8)", 0},      // only 1 enables
-      {"78(0)78(1)53(@G4,8)", 8},
-      {"53(@I3,1)78(0)78(@I3)53(@G4,8)", 8},
-      {"78(0)57(@G3,@G5,6)", 6},  // ClearInt writes regardless
+      {"78(0)78(1)53(@G4,8)", 8},    {"53(@I3,1)78(0)78(@I3)53(@G4,8)", 8},
+      {"78(0)57(@G3,@G5,6)", 6},      // ClearInt writes regardless
       {"53(@G4,5)57(@G4,@I4,0)", 0},  // the kind comes from the first register
   };
   for (const Case& c : cases) {
@@ -118,11 +116,11 @@ TEST_F(Commands, RegisterNumbersOutsideTheArraysAreIgnored) {
   std::vector<std::string> errors =
       RunScript("53(@I1001,5)53(@G1001,5)53(@I-1,5)50(@I5000,1,+,1)51(@C101,x)51(@C-2,x)53(@I1,@I2000)");
   EXPECT_TRUE(errors.empty());
-  EXPECT_STREQ(g_game.C[0], "kept");        // right after @I1000
-  EXPECT_EQ(g_persist.checkValue, 0);       // right after @G1000
+  EXPECT_STREQ(g_game.C[0], "kept");       // right after @I1000
+  EXPECT_EQ(g_persist.checkValue, 0);      // right after @G1000
   EXPECT_EQ(g_game.playTimeCompanion, 0);  // right before @I0
-  EXPECT_EQ(g_game.textX, 0);               // right after @C100
-  EXPECT_EQ(g_game.I[1], 0);                // reading outside gives 0
+  EXPECT_EQ(g_game.textX, 0);              // right after @C100
+  EXPECT_EQ(g_game.I[1], 0);               // reading outside gives 0
 }
 
 TEST_F(Commands, ClearInt) {
@@ -132,7 +130,7 @@ TEST_F(Commands, ClearInt) {
     const char* error;
   } cases[] = {
       {"57(@I2,@I4,7)", 2, 4, nullptr},
-      {"57(@i4,@G4,7)", 4, 4, nullptr},  // the last letter is not compared
+      {"57(@i4,@G4,7)", 4, 4, nullptr},   // the last letter is not compared
       {"57(@I5,@I3,7)", 0, -1, nullptr},  // first above last: nothing
       {"53(@I9,7)57(@I2,@I3,@I9)", 2, 3, nullptr},
       {"57(I2,@I3,7)", 0, -1, "ClearInt命令の第１引数が不正です"},
@@ -156,8 +154,8 @@ TEST_F(Commands, ClearInt) {
 }
 
 TEST_F(Commands, InsRegChar) {
-  std::vector<std::string> errors = RunScript("51(@C1,hello)51(@c2,@C1)51(@C3, spaced )51(@C4," +
-                                              std::string(200, 'z') + ")51(C5,x)51(@C6,あ@C1)");
+  std::vector<std::string> errors =
+      RunScript("51(@C1,hello)51(@c2,@C1)51(@C3, spaced )51(@C4," + std::string(200, 'z') + ")51(C5,x)51(@C6,あ@C1)");
   EXPECT_STREQ(g_game.C[1], "hello");
   EXPECT_STREQ(g_game.C[2], "hello");
   EXPECT_STREQ(g_game.C[3], " spaced ");
@@ -174,10 +172,11 @@ TEST_F(Commands, IfRunsOrSkipsItsBlock) {
     bool runs;
     const char* error;
   } cases[] = {
-      {"52(@I0,=,5)", true, nullptr},   {"52(@I0,==,5)", true, nullptr}, {"52(@I0,!,5)", false, nullptr},
-      {"52(@I0,!=,4)", true, nullptr},  {"52(@I0,<,6)", true, nullptr},  {"52(@I0,<=,5)", false, nullptr},
-      {"52(@I0,>,4)", true, nullptr},   {"52(@I0,>=,5)", false, nullptr}, {"52(@g1,=,0)", true, nullptr},
-      {"52(@I0,?,5)", false, "if()命令の第二引数が不正です"},
+      {"52(@I0,=,5)", true, nullptr},  {"52(@I0,==,5)", true, nullptr},
+      {"52(@I0,!,5)", false, nullptr}, {"52(@I0,!=,4)", true, nullptr},
+      {"52(@I0,<,6)", true, nullptr},  {"52(@I0,<=,5)", false, nullptr},
+      {"52(@I0,>,4)", true, nullptr},  {"52(@I0,>=,5)", false, nullptr},
+      {"52(@g1,=,0)", true, nullptr},  {"52(@I0,?,5)", false, "if()命令の第二引数が不正です"},
   };
   for (const Case& c : cases) {
     // A nested block, and Shift-JIS pairs whose second bytes are "{" (ボ) and "}" (マ).
@@ -233,7 +232,7 @@ TEST_F(Flow, ConditionalJumps) {
       {"54(@I1,0,B.dat,here)53(@I2,5)\r\n::here\n", "T.dat", 0, nullptr},
       {"55(@I1,0,B.dat,here)53(@I2,5)\r\n::here\n", "T.dat", 0, nullptr},
       {"53(@G1,3)55(@G1,3,B.dat,entry)", "B.dat", 2, nullptr},
-      {"53(@I7,0)55(@I1,@I7,B.dat,entry)", "B.dat", 2, nullptr},  // "@I7" does not begin with "0"
+      {"53(@I7,0)55(@I1,@I7,B.dat,entry)", "B.dat", 2, nullptr},         // "@I7" does not begin with "0"
       {"53(@I1,1)55(@I1,2,B.dat,entry)53(@I2,5)", "T.dat", 5, nullptr},  // not equal: nothing
       {"55(I1,0,B.dat,entry)53(@I2,5)", "T.dat", 5, "CalcSetInt命令の第１引数が不正です"},
       {"55(@I1,00,B.dat,nothere)53(@I2,6)", "T.dat", 6, "シナリオナンバー nothere がありません "},
@@ -366,9 +365,13 @@ TEST_F(Commands, RandomNumberAndPlayTime) {
 
 TEST_F(Commands, ChoicesSaveTextsAndValues) {
   std::string longText(300, 't');
-  RunScript("51(@C1,second)44(3,1,2,3,4,5,6,7,8,9,10,11,@I1,choice)44(10,1,2,3,4,5,6,7,8,9,10,11,12,x)"
-            "44(-1,1,2,3,4,5,6,7,8,9,10,11,12,x)44(4,0,0,0,0,0,0,0,0,0,0,0,0," + std::string(100, 'c') + ")"
-            "48(first,@C1," + longText + ")49(257,-1)");
+  RunScript(
+      "51(@C1,second)44(3,1,2,3,4,5,6,7,8,9,10,11,@I1,choice)44(10,1,2,3,4,5,6,7,8,9,10,11,12,x)"
+      "44(-1,1,2,3,4,5,6,7,8,9,10,11,12,x)44(4,0,0,0,0,0,0,0,0,0,0,0,0," +
+      std::string(100, 'c') +
+      ")"
+      "48(first,@C1," +
+      longText + ")49(257,-1)");
   const qv::ChoiceEntry& c = g_game.choices[3];
   for (int i = 0; i < 11; ++i) EXPECT_EQ(c.values[i], i + 1);
   EXPECT_EQ(c.values[11], 0);
@@ -377,8 +380,8 @@ TEST_F(Commands, ChoicesSaveTextsAndValues) {
   EXPECT_EQ(std::strlen(g_game.choices[4].text), 63u);
   EXPECT_EQ(g_game.choices[9].defined, 0);
   EXPECT_EQ(g_game.choices[0].defined, 0);
-  const uint8_t* afterTable = reinterpret_cast<const uint8_t*>(&g_game) + offsetof(qv::GameState, choices) +
-                              sizeof g_game.choices;
+  const uint8_t* afterTable =
+      reinterpret_cast<const uint8_t*>(&g_game) + offsetof(qv::GameState, choices) + sizeof g_game.choices;
   EXPECT_EQ(afterTable[0], 0);
   EXPECT_STREQ(g_game.saveText[0], "first");
   EXPECT_STREQ(g_game.saveText[1], "second");

@@ -1,4 +1,6 @@
 // The tokenizer, atoi and the argument resolvers, on hand-made byte strings.
+#include "engine/script/tokenizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/registers.h"
-#include "engine/script/tokenizer.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ TEST(ReadToken, StopsAndPositions) {
       {"12(3)", '(', '\r', ',', 1, 3, "12"},
       {"abc,def", '(', '\r', ',', 3, 4, "abc"},
       {"ab\rcd", '(', '\r', ',', 2, 3, "ab"},
-      {",x", ',', 0, 0, 1, 1, ""},                  // a stop at once gives an empty token
-      {"a)b,c", ',', ')', 0, 2, 2, "a"},             // the first stop met wins
-      {"a,b", ',', ',', ',', 1, 2, "a"},             // equal stops: stop1 is compared first
-      {"a=b", 0, 0, '=', 3, 2, "a"},                 // stop 0 takes no part
+      {",x", ',', 0, 0, 1, 1, ""},                      // a stop at once gives an empty token
+      {"a)b,c", ',', ')', 0, 2, 2, "a"},                // the first stop met wins
+      {"a,b", ',', ',', ',', 1, 2, "a"},                // equal stops: stop1 is compared first
+      {"a=b", 0, 0, '=', 3, 2, "a"},                    // stop 0 takes no part
       {std::string("a\0b,", 4), ',', 0, 0, 1, 4, "a"},  // NUL is copied like any byte
-      {"\x81\x2C,", ',', 0, 0, 1, 3, "\x81\x2C"},    // a lead byte's partner is never a stop
+      {"\x81\x2C,", ',', 0, 0, 1, 3, "\x81\x2C"},       // a lead byte's partner is never a stop
       {"\x88\x9F\x82\xA0,z", ',', 0, 0, 1, 5, "\x88\x9F\x82\xA0"},
       {"\x81\x75\"", '"', 0, 0, 1, 3, "\x81\x75"},
   };
@@ -97,7 +98,9 @@ TEST(ReadTokenBack, WalksBackwardsWithoutLeadBytes) {
   EXPECT_STREQ(out, "");
   p = 5;
   ASSERT_EQ(qv::ReadTokenBack(text.data(), &p, out, ',', 0, 0), 1);
-  EXPECT_STREQ(out, "\x81" "dc");  // reversed, and 0x81 is not a lead byte here
+  EXPECT_STREQ(out,
+               "\x81"
+               "dc");  // reversed, and 0x81 is not a lead byte here
   EXPECT_EQ(p, 1);
   p = 1;
   EXPECT_EQ(qv::ReadTokenBack(text.data(), &p, out, ';', 0, 0), -1);  // ran to position 0
@@ -119,8 +122,9 @@ TEST(ScriptAtoi, AsScriptsWriteNumbers) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"12", 12},   {" 12", 12},   {"12 ", 12},  {"-7", -7},          {"+5", 5},      {"", 0},
-               {"x1", 0},    {"3x", 3},     {"\t\n9", 9}, {"2147483648", INT32_MIN}, {"- 1", 0}};
+  } cases[] = {{"12", 12}, {" 12", 12}, {"12 ", 12}, {"-7", -7},   {"+5", 5},
+               {"", 0},    {"x1", 0},   {"3x", 3},   {"\t\n9", 9}, {"2147483648", INT32_MIN},
+               {"- 1", 0}};
   for (const Case& c : cases) EXPECT_EQ(qv::ScriptAtoi(c.text), c.value) << c.text;
 }
 
@@ -139,9 +143,10 @@ TEST_F(Resolve, IntArguments) {
   struct Case {
     const char* text;
     int32_t value;
-  } cases[] = {{"@I3", 33},    {"@i3", 33},   {"@G4", -44}, {"@g4", -44},  {"@I1000", 1000},
-               {"@I1001", 0},  {"@I-1", 0},   {"@G1001", 0}, {"@Ix", 0},   {"17", 17},
-               {" @I3", 0},    {"@C3", 0},    {"@I 3", 33}};  // the number reads like atoi
+  } cases[] = {
+      {"@I3", 33},   {"@i3", 33}, {"@G4", -44}, {"@g4", -44}, {"@I1000", 1000}, {"@I1001", 0}, {"@I-1", 0},
+      {"@G1001", 0}, {"@Ix", 0},  {"17", 17},   {" @I3", 0},  {"@C3", 0},       {"@I 3", 33}};  // the number reads like
+                                                                                                // atoi
   for (const Case& c : cases) EXPECT_EQ(qv::ResolveIntArg(c.text), c.value) << c.text;
 }
 

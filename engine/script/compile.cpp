@@ -89,8 +89,8 @@ int CompileScenario(const std::string& utf8Source, std::string* outFileBytes, co
   }
   text += '\0';  // a script never runs past its end
   if (text.size() > kMaxText) {
-    *error = "the script text is " + std::to_string(text.size()) + " bytes; at most " +
-             std::to_string(kMaxText) + " fit";
+    *error =
+        "the script text is " + std::to_string(text.size()) + " bytes; at most " + std::to_string(kMaxText) + " fit";
     return 0;
   }
   std::string table(kLabelTableBytes, '\0');
@@ -125,8 +125,7 @@ int DecompileScenario(const std::string& fileBytes, std::string* utf8Source, con
     }
     marks.push_back({p, kLabelMark + platform::SjisToUtf8(name.c_str()) + "\n"});
   }
-  std::stable_sort(marks.begin(), marks.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::string out;
   size_t next = 0;

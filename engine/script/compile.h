@@ -13,7 +13,6 @@ int CompileScenario(const std::string& utf8Source, std::string* outFileBytes, co
 
 // The source back from a scenario file (LF line ends), or 0 and a reason:
 // a label that does not start a line, or a text line that would read as a label.
-int DecompileScenario(const std::string& fileBytes, std::string* utf8Source, const char* scriptKey,
-                      std::string* error);
+int DecompileScenario(const std::string& fileBytes, std::string* utf8Source, const char* scriptKey, std::string* error);
 
 }  // namespace qv

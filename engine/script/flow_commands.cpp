@@ -115,7 +115,10 @@ int CmdScrChoiceSet() {
 int CmdScrSaveTextSet() {
   char text[kTokenSize];
   for (int i = 0; i < 3; ++i) {
-    if (i < 2) ArgText(text); else ArgTextLast(text);
+    if (i < 2)
+      ArgText(text);
+    else
+      ArgTextLast(text);
     CopyTextField(g_game.saveText[i], kNameSize, text);
   }
   return 1;

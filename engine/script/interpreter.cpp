@@ -93,16 +93,23 @@ int ExecuteStatement() {
   int32_t& p = g_game.scriptPosition;
   switch (ByteAt(p)) {
     case 0: return kStepHalted;
-    case '\t': case '\n': case '\r': case ' ': ++p; return kStepNext;
-    case '/': case ';': SkipComment(); return kStepNext;
-    case '{': case '}': ++p; return WithTail(1);
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ': ++p; return kStepNext;
+    case '/':
+    case ';': SkipComment(); return kStepNext;
+    case '{':
+    case '}': ++p; return WithTail(1);
     case '!': return WithTail(SpeakerMessageStatement());
     case '&': return WithTail(MessageStatement());
     case '#': return WithTail(VoiceLineStatement());
     case '$': NoteLineStatement(); return kStepNext;
     case '%': EndStatement(); return kStepEnd;
-    case 'G': case 'g': return WithTail(JumpStatement());
-    case 'W': case 'w': return WithTail(SoundLineStatement());
+    case 'G':
+    case 'g': return WithTail(JumpStatement());
+    case 'W':
+    case 'w': return WithTail(SoundLineStatement());
     default: return NumberedCommand();
   }
 }

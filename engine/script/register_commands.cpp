@@ -44,9 +44,7 @@ int Calculate(char op, int32_t left, int32_t right, int32_t* result) {
       }
       *result = op == '/' ? left / right : left % right;
       return 1;
-    default:
-      ErrorBox(J("InsRegInt命令の計算記号が不正です"));
-      return 0;
+    default: ErrorBox(J("InsRegInt命令の計算記号が不正です")); return 0;
   }
 }
 

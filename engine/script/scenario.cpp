@@ -89,9 +89,7 @@ int LoadFromFile(const char* name) {
   return 1;
 }
 
-void CopyName(char* dest, const char* name) {
-  std::snprintf(dest, kScenarioNameSize, "%s", name);
-}
+void CopyName(char* dest, const char* name) { std::snprintf(dest, kScenarioNameSize, "%s", name); }
 
 }  // namespace
 

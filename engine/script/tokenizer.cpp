@@ -22,8 +22,7 @@ void Terminate(char* out, int count) { out[count < kTokenSize - 1 ? count : kTok
 
 }  // namespace
 
-int ReadToken(const char* text, int32_t textSize, int32_t* position, char* out, int stop1, int stop2,
-              int stop3) {
+int ReadToken(const char* text, int32_t textSize, int32_t* position, char* out, int stop1, int stop2, int stop3) {
   int32_t p = *position < 0 ? textSize : *position;
   int count = 0;
   while (count < kTokenSize && p < textSize) {

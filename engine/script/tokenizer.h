@@ -12,8 +12,7 @@ namespace qv {
 // says which stop. After 4,096 bytes without a stop, or at textSize, *position
 // is left after what was walked and -1 returned; out then holds the first
 // 4,095 bytes, terminated.
-int ReadToken(const char* text, int32_t textSize, int32_t* position, char* out, int stop1, int stop2,
-              int stop3);
+int ReadToken(const char* text, int32_t textSize, int32_t* position, char* out, int stop1, int stop2, int stop3);
 
 // The same walk backwards from *position, storing the bytes in the order met
 // and without lead-byte handling. On a stop: out terminated, *position one
