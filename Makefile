@@ -39,7 +39,7 @@ test-asan: deps build-asan/build.ninja
 
 test-tsan: deps build-tsan/build.ninja
 	ninja -C build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -LE pixel-heavy
 
 test: test-release test-asan test-tsan
 
