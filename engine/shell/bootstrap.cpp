@@ -12,6 +12,7 @@
 #include "engine/shell/errorbox.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/window_hooks.h"
 #include "engine/text/font.h"
 #include "platform/clock.h"
 
@@ -97,7 +98,11 @@ int EngineShutdown() {
   PackClose(&g_scriptPack);
   ReleaseMessageFont(g_game.font);
   if (!g_interpreterThread.joinable()) return 1;  // the loop ended before the engine started
-  while (g_interpreterEnded.load() == 0) platform::Sleep(1);
+  // a message the interpreter sends meanwhile is still run, so that it can reach its exit
+  while (g_interpreterEnded.load() == 0) {
+    ServiceSentMessage();
+    platform::Sleep(1);
+  }
   g_interpreterThread.join();
   return 1;
 }
