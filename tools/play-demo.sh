@@ -9,6 +9,9 @@ mkdir -p "$out/shots"
 status=0
 "$bin/qv" --headless --sim-clock --no-startup-wait --game "$game" --input "$src/play.txt" \
   --trace "$out/trace.jsonl" --shots "$out/shots" --dump "$out/dump.json" || status=$?
+if [ "$status" = 0 ] && [ "$(grep -c . "$out/trace.jsonl" 2>/dev/null)" = 1 ]; then
+  echo "another copy of the game is running: it holds the single-instance lock" >&2
+fi
 echo "played the demo (exit code $status)"
 echo "  trace:       $out/trace.jsonl"
 echo "  screenshots: $out/shots/"
