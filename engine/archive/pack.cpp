@@ -1,5 +1,6 @@
 #include "engine/archive/pack.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -104,6 +105,13 @@ int PackFindEntry(const PackRecord* record, const char* name) {
     if (NameBeginsWith(record->index[i].name, sizeof record->index[i].name, name)) return i;
   }
   return -1;
+}
+
+void PackOpenBase(PackRecord* record, const char* folder, const char* baseName) {
+  char indexPath[600], dataPath[600];
+  std::snprintf(indexPath, sizeof indexPath, "%s%s.idx", folder, baseName);
+  std::snprintf(dataPath, sizeof dataPath, "%s%s.pak", folder, baseName);
+  PackOpen(record, indexPath, dataPath);
 }
 
 int PackRead(PackRecord* record, const char* name, void* destination, uint32_t capacity, int* entryNumber) {

@@ -31,6 +31,9 @@ void PackOpen(PackRecord* record, const char* indexPath, const char* dataPath);
 // Reads the member called name into destination (capacity bytes). Returns the
 // member's size, or -1 when the name is not found, the data cannot be read,
 // or the member does not fit (reported with the read message).
+// PackOpen of folder + base + ".idx" and folder + base + ".pak" (the folder
+// carries its own trailing backslash).
+void PackOpenBase(PackRecord* record, const char* folder, const char* baseName);
 int PackRead(PackRecord* record, const char* name, void* destination, uint32_t capacity, int* entryNumber);
 int PackClose(PackRecord* record);
 

@@ -13,11 +13,11 @@ namespace qv {
 
 namespace {
 
-constexpr uint32_t kRingSize = 4096;
-constexpr uint32_t kRingMask = kRingSize - 1;
-constexpr uint32_t kRingStart = 4078;
-constexpr uint32_t kMaxMatch = 18;
-constexpr uint32_t kMinMatch = 3;
+constexpr uint32_t kRingSize = kLzssRingSize;
+constexpr uint32_t kRingMask = kLzssRingMask;
+constexpr uint32_t kRingStart = kLzssRingStart;
+constexpr uint32_t kMaxMatch = kLzssMaxMatch;
+constexpr uint32_t kMinMatch = kLzssMinMatch;
 
 // How far back in the output the ring position lies when the output holds
 // written bytes: 1..4096 (4096 is the byte the next write replaces).

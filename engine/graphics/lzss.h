@@ -9,6 +9,13 @@ namespace qv {
 
 constexpr uint32_t kLzssFileLimit = 4000000;  // largest compressed file LzssDecodeFile takes
 
+// The scheme's ring and match lengths, shared by the decoder and the encoder.
+constexpr uint32_t kLzssRingSize = 4096;
+constexpr uint32_t kLzssRingMask = kLzssRingSize - 1;
+constexpr uint32_t kLzssRingStart = 4078;
+constexpr uint32_t kLzssMaxMatch = 18;
+constexpr uint32_t kLzssMinMatch = 3;
+
 // Decodes source into destination, writing at most capacity bytes; decoding
 // ends when the input runs out at any read or the destination is full.
 // Returns the number of bytes written.

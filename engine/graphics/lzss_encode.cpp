@@ -12,11 +12,11 @@ namespace qv {
 
 namespace {
 
-constexpr uint32_t kRingSize = 4096;
-constexpr uint32_t kRingMask = kRingSize - 1;
-constexpr uint32_t kRingStart = 4078;
-constexpr uint32_t kMaxMatch = 18;
-constexpr uint32_t kMinMatch = 3;
+constexpr uint32_t kRingSize = kLzssRingSize;
+constexpr uint32_t kRingMask = kLzssRingMask;
+constexpr uint32_t kRingStart = kLzssRingStart;
+constexpr uint32_t kMaxMatch = kLzssMaxMatch;
+constexpr uint32_t kMinMatch = kLzssMinMatch;
 constexpr uint32_t kMaxDistance = kRingSize - 1;
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 96;

@@ -59,10 +59,7 @@ uint32_t CreateGameWindow(const char* folder, const char* packBaseName) {
   for (Surface& s : g_windowParts) MakeSurface(&s, g_pictures[0].dc, 800, 600);
   MakeSurface(&g_decode, g_pictures[0].dc, 2048, 2048);
 
-  char indexPath[600], dataPath[600];
-  std::snprintf(indexPath, sizeof indexPath, "%s%s.idx", folder, packBaseName);
-  std::snprintf(dataPath, sizeof dataPath, "%s%s.pak", folder, packBaseName);
-  PackOpen(&g_cgPack, indexPath, dataPath);
+  PackOpenBase(&g_cgPack, folder, packBaseName);
   if (g_cgPack.data == platform::kInvalidFile) {
     ErrorBox(J("ＣＧパックファイルが読み込めませんでした"));
     return 0;

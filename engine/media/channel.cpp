@@ -27,10 +27,7 @@ int OpenSoundChannel(const char* folder, const char* packName) {
     ErrorBox(J("ＷａｖｅＢｕｆｆｅｒが取得できませんでした。\n強制終了します"));
     return 0;
   }
-  char indexPath[600], dataPath[600];
-  std::snprintf(indexPath, sizeof indexPath, "%s%s.idx", folder, packName);
-  std::snprintf(dataPath, sizeof dataPath, "%s%s.pak", folder, packName);
-  PackOpen(&g_wavePack, indexPath, dataPath);
+  PackOpenBase(&g_wavePack, folder, packName);
   if (g_wavePack.data == platform::kInvalidFile) {
     ErrorBox(J("Ｗａｖｅパックファイルが読み込めませんでした"));
     return 0;

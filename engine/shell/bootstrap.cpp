@@ -70,10 +70,7 @@ void FillButtonTable() { std::memcpy(g_buttons, kButtonTable, sizeof kButtonTabl
 
 int EngineBootstrap(uint32_t window, const char* scriptFolder, const char* packBaseName) {
   ClearScriptRegisters();
-  char indexPath[600], dataPath[600];
-  std::snprintf(indexPath, sizeof indexPath, "%s%s.idx", scriptFolder, packBaseName);
-  std::snprintf(dataPath, sizeof dataPath, "%s%s.pak", scriptFolder, packBaseName);
-  PackOpen(&g_scriptPack, indexPath, dataPath);
+  PackOpenBase(&g_scriptPack, scriptFolder, packBaseName);
   if (g_scriptPack.data == platform::kInvalidFile) {
     ErrorBox(J("スクリプトパックファイルが読み込めませんでした"));
     return 0;

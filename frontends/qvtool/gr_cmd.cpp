@@ -10,6 +10,7 @@
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/lzss.h"
 #include "engine/graphics/picture.h"
+#include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/fs.h"
 
@@ -96,12 +97,6 @@ int RunGrCommand(int argc, char** argv) {
   decode->add_option("IN", in, "the GR file")->required();
   decode->add_option("OUT", out, "the BMP file to write")->required();
 
-  std::vector<std::string> args(argv, argv + argc);
-  std::reverse(args.begin(), args.end());
-  try {
-    app.parse(args);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
-  }
+  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
   return encode->parsed() ? Encode(in, out) : Decode(in, out);
 }

@@ -16,6 +16,7 @@
 #include "engine/archive/pack.h"
 #include "engine/shell/profile.h"
 #include "engine/shell/shell.h"
+#include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -259,13 +260,7 @@ int RunPackCommand(int argc, char** argv) {
   CLI::Option* seedOption =
       create->add_option("--seed", seed, "the index's scramble seed, 0..4294967295 (default: from the contents)");
 
-  std::vector<std::string> args(argv, argv + argc);
-  std::reverse(args.begin(), args.end());
-  try {
-    app.parse(args);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
-  }
+  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
   if (list->parsed()) return List(profile, base);
   if (extract->parsed()) return Extract(profile, base, dir);
   return Create(profile, base, files, seedOption->count() ? &seed : nullptr);

@@ -18,6 +18,7 @@
 #include "engine/shell/profile.h"
 #include "engine/shell/shell.h"
 #include "frontends/common/state_json.h"
+#include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -191,13 +192,7 @@ int RunSaveCommand(int argc, char** argv) {
       ->allow_extra_args(false);
   edit->add_option("-o,--output", output, "write here instead of replacing FILE");
 
-  std::vector<std::string> args(argv, argv + argc);
-  std::reverse(args.begin(), args.end());
-  try {
-    app.parse(args);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;  // --help is not an error
-  }
+  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
   if (dump->parsed()) return Dump(profile, path);
   if (globals.empty() && settings.empty()) {
     std::fprintf(stderr, "qvtool save edit: nothing to change (use --set-global or --set-setting)\n");

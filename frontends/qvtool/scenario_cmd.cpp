@@ -9,6 +9,7 @@
 #include "engine/script/compile.h"
 #include "engine/shell/profile.h"
 #include "engine/shell/shell.h"
+#include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/fs.h"
 
@@ -54,12 +55,6 @@ int RunScenarioCommand(int argc, char** argv) {
     sub->add_option("input", in, "file to read")->required();
     sub->add_option("output", out, "file to write")->required();
   }
-  std::vector<std::string> args(argv, argv + argc);
-  std::reverse(args.begin(), args.end());
-  try {
-    app.parse(args);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
-  }
+  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
   return Convert(compile->parsed() ? qv::CompileScenario : qv::DecompileScenario, profile, in, out);
 }
