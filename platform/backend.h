@@ -1,9 +1,12 @@
 // What a backend (sdl/ or headless/) provides to the platform layer: one
-// table of functions, chosen by the frontend at start-up.
+// table of functions, chosen by the frontend at start-up. Entries after the
+// screen size are optional: null means the backend has no such device, and
+// the platform layer does what a window that nobody sees would do.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "platform/dialog_box.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -18,6 +21,27 @@ struct Backend {
   void (*invalidate)(int x, int y, int w, int h);
   void (*showCursor)(bool show);
   int screenWidth, screenHeight, bitsPerPixel;
+
+  // Main thread, at every look for a message: pump the devices, show the picture.
+  void (*service)() = nullptr;
+  // Any thread: a modal dialog; returns the id of the control that closed it.
+  // Null: the dialog is answered through messageBox.
+  int (*runDialog)(const DialogSpec& spec) = nullptr;
+  // Main thread: the window appears (its creation) and goes (its destruction).
+  void (*openWindow)(const std::string& utf8Title) = nullptr;
+  void (*closeWindow)() = nullptr;
+  // Main thread: full screen on (the engine asked for 800x600) or off; false
+  // when the change failed and the display stays as it was.
+  bool (*setFullScreen)(bool on) = nullptr;
+  // Main thread: the window's frame (popup: none) and outer rectangle, as the
+  // engine laid it out in screen coordinates.
+  void (*placeWindow)(bool popup, int x, int y, int w, int h) = nullptr;
+  void (*raiseWindow)() = nullptr;
+  // Main thread: moves the pointer to a point of the picture; grabs it.
+  void (*warpCursor)(int x, int y) = nullptr;
+  void (*captureMouse)(bool on) = nullptr;
+  // Any thread: the desktop's size now, when it can change while running.
+  void (*desktopSize)(int* w, int* h) = nullptr;
 };
 
 void SetBackend(Backend* backend);

@@ -1,5 +1,5 @@
-// Message boxes (and, later, the engine's dialogs), drawn by the backend and
-// modal for the thread that opens them. Texts are Shift-JIS.
+// Message boxes and the engine's dialogs, drawn by the backend inside the
+// game window and modal for the thread that opens them. Texts are Shift-JIS.
 #pragma once
 #include <cstdint>
 
@@ -7,7 +7,10 @@ namespace platform {
 
 enum : uint32_t {
   kMbOk = 0x0, kMbOkCancel = 0x1, kMbIconError = 0x10, kMbIconQuestion = 0x20,
-  kMbIconWarning = 0x30, kMbIconInformation = 0x40,
+  kMbIconWarning = 0x30, kMbIconInformation = 0x40, kMbDefButton2 = 0x100,
+  // Set by MessageBox for the engine's error reports, which have already
+  // written their line on stderr.
+  kMbErrorReport = 0x80000000u,
 };
 enum : int { kIdOk = 1, kIdCancel = 2 };
 
@@ -17,5 +20,25 @@ enum class BoxKind { kError, kMessage };
 // kIdCancel). kError boxes are the engine's error reports: the trace records
 // them as errorbox events and stderr gets a line.
 int MessageBox(const char* sjisText, const char* sjisTitle, uint32_t flags, BoxKind kind);
+
+// A dialog made from a template: a caption, static texts and push buttons.
+struct DialogControl {
+  int id;
+  const char* sjisLabel;
+};
+struct DialogTemplate {
+  int id;                   // the resource number (101: the quit confirmation)
+  const char* sjisCaption;
+  const char* sjisText;     // the static texts, '\n' between them
+  DialogControl buttons[4];
+  int buttonCount;
+  int defaultButton;        // index of the button that has the focus first
+  int cancelId;             // what Escape and the close box answer
+};
+
+// Runs the dialog modally for the calling thread and returns the id of the
+// control that closed it. The trace records a dialog event with id and text
+// when it opens and one with id and answer when it closes.
+int RunDialog(const DialogTemplate& dialog);
 
 }  // namespace platform

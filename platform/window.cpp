@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -28,6 +29,27 @@ std::atomic<bool> g_tracePresents{false};
 Backend* g_backend = nullptr;
 uint32_t g_timerPeriod = 0;
 uint32_t g_timerLast = 0;
+int g_messageX = 0, g_messageY = 0;
+std::atomic<bool> g_displayChanged{false};
+std::mutex g_placementMutex;
+WindowPlacement g_placement;
+
+void DesktopSize(int* w, int* h) {
+  if (g_backend && g_backend->desktopSize) {
+    g_backend->desktopSize(w, h);
+  } else {
+    *w = g_backend ? g_backend->screenWidth : 1024;
+    *h = g_backend ? g_backend->screenHeight : 768;
+  }
+}
+
+void PostDisplayChange(int w, int h) {
+  WindowMessage m;
+  m.message = kMsgDisplayChange;
+  m.wparam = static_cast<uint32_t>(ScreenBitsPerPixel());
+  m.lparam = static_cast<int32_t>((w & 0xFFFF) | ((h & 0xFFFF) << 16));
+  PostWindowMessage(m);
+}
 
 void TrackKeyState(const WindowMessage& m) {
   auto set = [](int vk, bool down) { g_keys[vk & 0xFF] = down ? 0x80 : 0; };
@@ -55,18 +77,22 @@ void SetCursorPosition(int x, int y) {
 }
 
 bool PeekWindowMessage(WindowMessage* out) {
+  if (g_backend && g_backend->service) g_backend->service();
   {
     std::lock_guard<std::mutex> lock(g_queueMutex);
     if (!g_posted.empty()) {
       *out = g_posted.front();
       g_posted.pop_front();
       TrackKeyState(*out);
+      GetCursorPos(&g_messageX, &g_messageY);
       return true;
     }
   }
   if (g_backend && g_backend->pollInput && g_backend->pollInput(out)) {
     if (out->message >= kMsgMouseMove && out->message <= kMsgMButtonUp) SetCursorPosition(out->x, out->y);
     TrackKeyState(*out);
+    g_messageX = out->x;
+    g_messageY = out->y;
     return true;
   }
   if (g_timerPeriod && Now() - g_timerLast >= g_timerPeriod) {
@@ -74,9 +100,15 @@ bool PeekWindowMessage(WindowMessage* out) {
     *out = WindowMessage{};
     out->message = kMsgTimer;
     out->wparam = 1;
+    GetCursorPos(&g_messageX, &g_messageY);
     return true;
   }
   return false;
+}
+
+void GetMessagePos(int* x, int* y) {
+  *x = g_messageX;
+  *y = g_messageY;
 }
 
 void SetWindowTimer(uint32_t periodMs) {
@@ -100,9 +132,96 @@ void ShowCursor(bool show) {
   if (g_backend && g_backend->showCursor) g_backend->showCursor(show);
 }
 
-int ScreenWidth() { return g_backend ? g_backend->screenWidth : 1024; }
-int ScreenHeight() { return g_backend ? g_backend->screenHeight : 768; }
+int ScreenWidth() {
+  if (g_displayChanged) return kScreenWidth;
+  int w, h;
+  DesktopSize(&w, &h);
+  return w;
+}
+
+int ScreenHeight() {
+  if (g_displayChanged) return kScreenHeight;
+  int w, h;
+  DesktopSize(&w, &h);
+  return h;
+}
+
 int ScreenBitsPerPixel() { return g_backend ? g_backend->bitsPerPixel : 32; }
+
+void OpenMainWindow(const char* sjisTitle) {
+  {
+    std::lock_guard<std::mutex> lock(g_placementMutex);
+    g_placement.open = true;
+  }
+  if (g_backend && g_backend->openWindow) g_backend->openWindow(SjisToUtf8(sjisTitle ? sjisTitle : ""));
+}
+
+void CloseMainWindow() {
+  {
+    std::lock_guard<std::mutex> lock(g_placementMutex);
+    g_placement.open = false;
+  }
+  if (g_backend && g_backend->closeWindow) g_backend->closeWindow();
+}
+
+bool ChangeDisplayTo800x600() {
+  if (g_displayChanged) return false;
+  int w, h;
+  DesktopSize(&w, &h);
+  if (w == kScreenWidth && h == kScreenHeight) return false;  // already that mode: nothing changes
+  if (g_backend && g_backend->setFullScreen && !g_backend->setFullScreen(true)) return false;
+  g_displayChanged = true;
+  PostDisplayChange(kScreenWidth, kScreenHeight);
+  return true;
+}
+
+bool RestoreDisplayMode() {
+  if (!g_displayChanged) return false;
+  if (g_backend && g_backend->setFullScreen) g_backend->setFullScreen(false);
+  g_displayChanged = false;
+  int w, h;
+  DesktopSize(&w, &h);
+  PostDisplayChange(w, h);
+  return true;
+}
+
+bool IsDisplayChanged() { return g_displayChanged; }
+
+void PlaceMainWindow(bool popup, int x, int y, int w, int h) {
+  {
+    std::lock_guard<std::mutex> lock(g_placementMutex);
+    g_placement.popup = popup;
+    g_placement.x = x;
+    g_placement.y = y;
+    g_placement.w = w;
+    g_placement.h = h;
+  }
+  if (g_backend && g_backend->placeWindow) g_backend->placeWindow(popup, x, y, w, h);
+}
+
+WindowPlacement GetWindowPlacement() {
+  std::lock_guard<std::mutex> lock(g_placementMutex);
+  return g_placement;
+}
+
+void RaiseMainWindow() {
+  if (g_backend && g_backend->raiseWindow) g_backend->raiseWindow();
+}
+
+void SetCursorPos(int x, int y) {
+  x = std::clamp(x, 0, ScreenWidth() - 1);  // the pointer stays on the screen
+  y = std::clamp(y, 0, ScreenHeight() - 1);
+  WindowPlacement p = GetWindowPlacement();
+  int side = p.popup ? 0 : (p.w - kScreenWidth) / 2;  // a captioned window's frame and caption
+  int top = p.popup ? 0 : p.h - kScreenHeight - side;
+  int cx = x - p.x - side, cy = y - p.y - top;
+  SetCursorPosition(cx, cy);
+  if (g_backend && g_backend->warpCursor) g_backend->warpCursor(cx, cy);
+}
+
+void CaptureMouse(bool on) {
+  if (g_backend && g_backend->captureMouse) g_backend->captureMouse(on);
+}
 
 void SetPresentTracing(bool on) { g_tracePresents = on; }
 
@@ -121,15 +240,28 @@ void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight
   if (x + w > kScreenWidth) w = kScreenWidth - x;
   if (y + h > kScreenHeight) h = kScreenHeight - y;
   if (w <= 0 || h <= 0 || !pixels) return;
+  int firstChanged = -1, lastChanged = -1;
   {
     std::lock_guard<std::mutex> lock(g_imageMutex);
+    size_t bytes = static_cast<size_t>(w) * 2;
     for (int row = 0; row < h; ++row) {
       const uint16_t* src = pixels + static_cast<long>(surfaceHeight - 1 - (sy + row)) * surfaceWidth + sx;
       uint16_t* dst = g_backing + static_cast<long>(kScreenHeight - 1 - (y + row)) * kScreenWidth + x;
-      std::memcpy(dst, src, static_cast<size_t>(w) * 2);
+      if (std::memcmp(dst, src, bytes) == 0) continue;
+      std::memcpy(dst, src, bytes);
+      if (firstChanged < 0) firstChanged = row;
+      lastChanged = row;
     }
   }
-  if (g_backend && g_backend->invalidate) g_backend->invalidate(x, y, w, h);
+  if (firstChanged >= 0 && g_backend && g_backend->invalidate)
+    g_backend->invalidate(x, y + firstChanged, w, lastChanged - firstChanged + 1);
+}
+
+void ReadBackingRect(int x, int y, int w, int h, uint16_t* out) {
+  std::lock_guard<std::mutex> lock(g_imageMutex);
+  for (int row = 0; row < h; ++row)
+    std::memcpy(out + static_cast<long>(row) * w, g_backing + static_cast<long>(kScreenHeight - 1 - (y + row)) * kScreenWidth + x,
+                static_cast<size_t>(w) * 2);
 }
 
 void CopyBackingImage(uint16_t* out) {

@@ -34,8 +34,11 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
 // Main thread: takes the next message (posted ones first, then the backend's
-// input); false when none is waiting. Updates the keyboard state as it goes.
+// input); false when none is waiting. Updates the keyboard state as it goes,
+// and first lets the backend pump its devices and show the picture.
 bool PeekWindowMessage(WindowMessage* out);
+// The cursor position of the last message taken, in client coordinates.
+void GetMessagePos(int* x, int* y);
 // The window's timer: a kMsgTimer (wparam 1) whenever period ms have passed
 // and no other message waits. 0 stops it.
 void SetWindowTimer(uint32_t periodMs);
@@ -48,19 +51,47 @@ void GetKeyboardState(uint8_t table[256]);
 void GetCursorPos(int* x, int* y);
 void ShowCursor(bool show);
 
-// The desktop the window lives on, as the engine sees it.
+// The desktop the window lives on, as the engine sees it: 800x600 while the
+// display is switched to full screen.
 int ScreenWidth();
 int ScreenHeight();
 int ScreenBitsPerPixel();
 
+// Main thread: the main window appears on creation and goes on destruction.
+void OpenMainWindow(const char* sjisTitle);
+void CloseMainWindow();
+// Main thread: switches the display to 800x600 full screen, or back to the
+// desktop. When the mode changed, a kMsgDisplayChange is posted (wparam: bits
+// per pixel, lparam: width | height << 16) and the result is true.
+bool ChangeDisplayTo800x600();
+bool RestoreDisplayMode();
+bool IsDisplayChanged();
+
+// The main window's frame and outer rectangle in screen coordinates, as the
+// window procedure last laid it out.
+struct WindowPlacement {
+  bool open = false, popup = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+void PlaceMainWindow(bool popup, int x, int y, int w, int h);
+WindowPlacement GetWindowPlacement();
+void RaiseMainWindow();
+// Moves the pointer to (x, y) of the screen the engine sees; grabs or frees it.
+void SetCursorPos(int x, int y);
+void CaptureMouse(bool on);
+
 // Copies the w x h rectangle at (sx, sy) of a 16-bit bottom-up surface to
 // (x, y) of the backing image, clipped to both; the rest keeps what it had.
-// Called from any thread; the backend shows the result.
+// Called from any thread; the backend is told only about rows that changed,
+// so presenting an unchanged picture again costs one comparison.
 void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight,
                      int x, int y, int w, int h, int sx, int sy);
 // Fills the backing image (rows bottom-up, 800 wide) from the whole-window
 // rectangle; used by screenshots and tests.
 void CopyBackingImage(uint16_t* out800x600);
+// Copies the rectangle (x, y, w, h) of the backing image top row first, w
+// pixels per row, into out; the rectangle must lie inside the window.
+void ReadBackingRect(int x, int y, int w, int h, uint16_t* out);
 // Writes the backing image as an RGB PNG file; false on failure.
 bool WriteBackingImagePng(const char* hostPath);
 
