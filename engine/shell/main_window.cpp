@@ -7,6 +7,7 @@
 #include "engine/shell/errorbox.h"
 #include "engine/shell/input.h"
 #include "engine/shell/shell.h"
+#include "engine/shell/startup.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -14,12 +15,18 @@
 
 namespace qv {
 
-int32_t g_displayState = 2;
+int32_t g_displayState = kDisplayWindowed;
+int32_t g_createScreenWidth = 0;
 int32_t g_viewerPresses = 0;
 
 namespace {
 
 using namespace platform;
+
+constexpr const char* kWindowTitle = "Quorvane";
+constexpr int kFramedWidth = 806;  // an 800-wide client area inside the frame
+constexpr int kFramedHeightNt = 629, kFramedHeightOther = 626;
+constexpr uint32_t kLayoutSettleMs = 500;
 
 struct SentMessage {
   uint32_t message, wparam;
@@ -30,19 +37,27 @@ struct SentMessage {
 std::atomic<SentMessage*> g_sent{nullptr};
 std::thread::id g_mainThread;
 
-void ClickAt(int x, int y) {
-  g_input.skipMode.store(0);
+void ClickAtMessagePos() {
+  int x, y;
+  GetMessagePos(&x, &y);
   g_input.clickX.store(x);
   g_input.clickY.store(y);
   g_input.leftClick.store(1);
 }
 
-void KeyDown(uint32_t key, int x, int y) {
+void CountViewerPress() {
+  if (!(g_keyState[kVkControl] & 0x80) || !(g_keyState[kVkMenu] & 0x80)) return;
+  if (++g_viewerPresses < 3) return;
+  g_viewerPresses = 0;
+  OpenRegisterViewer();
+}
+
+void KeyDown(uint32_t key) {
   g_input.skipMode.store(0);
   switch (key) {
     case kVkBack: g_input.back.store(1); break;
     case kVkReturn:
-      ClickAt(x, y);
+      ClickAtMessagePos();
       g_input.enter.store(1);
       break;
     case kVkEscape: MainWindowProc(kMainWindow, kMsgClose, 0, 0); break;
@@ -50,19 +65,14 @@ void KeyDown(uint32_t key, int x, int y) {
     case kVkUp: g_input.up.store(1); break;
     case kVkRight: g_input.right.store(1); break;
     case kVkDown: g_input.down.store(1); break;
-    case kVkInsert:
-      if ((g_keyState[kVkControl] & 0x80) && (g_keyState[kVkMenu] & 0x80) && ++g_viewerPresses == 3) {
-        g_viewerPresses = 0;
-        OpenRegisterViewer();
-      }
-      break;
+    case kVkInsert: CountViewerPress(); break;
     case 'B': g_input.hotB.store(1); break;
     case 'E': g_input.hotE.store(1); break;
     case 'L': g_input.hotL.store(1); break;
     case 'P': g_input.hotP.store(1); break;
     case 'Q': g_input.hotQ.store(1); break;
     case 'S': g_input.hotS.store(1); break;
-    case kVkF4: MainWindowProc(kMainWindow, kMsgUser, 0, 0); break;
+    case kVkF4: MainWindowProc(kMainWindow, kMsgToggleDisplay, 0, 0); break;
     default: break;
   }
 }
@@ -82,12 +92,85 @@ void KeyUp(uint32_t key) {
   }
 }
 
-// The quit confirmation: "OK" lets the window be destroyed.
-void ConfirmQuit() {
-  int answer = platform::MessageBox(J("終了します　よろしいですか？"), J("終了確認"), kMbOkCancel, BoxKind::kMessage);
-  if (answer == kIdOk) {
-    g_endReason = "close";
-    MainWindowProc(kMainWindow, kMsgDestroy, 0, 0);
+void Create() {
+  OpenMainWindow(kWindowTitle);
+  PlaceMainWindow(false, 0, 0, kFramedWidth, IsNtProductType() ? kFramedHeightNt : kFramedHeightOther);
+  g_createScreenWidth = ScreenWidth();
+  SetWindowTimer(50);
+}
+
+void Destroy() {
+  if (!g_endReason) g_endReason = "end";  // the script's end statement
+  g_displayState = kDisplayDestroying;
+  g_mainLoopRunning = 0;
+  SetWindowTimer(0);
+  CloseMainWindow();
+  PostWindowMessage(WindowMessage{kMsgQuit, 0, 0, 0, 0});
+}
+
+// WM_CLOSE: "OK" lets the window be destroyed; Cancel leaves everything as it was.
+void Close() {
+  RaiseMainWindow();
+  if (RunQuitConfirmation() != kIdOk) return;
+  g_endReason = "close";
+  MainWindowProc(kMainWindow, kMsgDestroy, 0, 0);
+}
+
+void ToggleDisplay() {
+  if (g_displayState == kDisplayFullScreen)
+    RestoreDisplayMode();
+  else if (g_displayState == kDisplayWindowed)
+    ChangeDisplayTo800x600();
+  // the state follows when the display change arrives
+}
+
+void DisplayChanged(int32_t lparam) {
+  if (g_displayState == kDisplayDestroying) return;
+  int width = lparam & 0xFFFF;
+  int32_t next;
+  bool popup;
+  if (width == kScreenWidth) {
+    popup = true;
+    next = g_createScreenWidth == kScreenWidth ? kDisplayDesktop800 : kDisplayFullScreen;
+  } else if (width == g_createScreenWidth) {
+    popup = false;
+    next = kDisplayWindowed;
+  } else {
+    popup = width < g_createScreenWidth;
+    next = kDisplayOtherWidth;
+  }
+  WindowPlacement p = GetWindowPlacement();
+  PlaceMainWindow(popup, p.x, p.y, p.w, p.h);
+  MainWindowProc(kMainWindow, kMsgLayOut, 0, 0);
+  g_displayState = next;
+  RaiseMainWindow();
+}
+
+// 0x401: the window's size for the display, centred on the screen.
+void LayOut() {
+  int sw = ScreenWidth(), sh = ScreenHeight();
+  bool popup = GetWindowPlacement().popup;
+  int w = kScreenWidth, h = kScreenHeight;
+  if (sw > kScreenWidth) {
+    w = kFramedWidth;
+    h = IsNtProductType() ? kFramedHeightNt : kFramedHeightOther;
+  } else {
+    popup = true;
+  }
+  int x = (sw - w) / 2, y = (sh - h) / 2;
+  PlaceMainWindow(popup, x < 0 ? 0 : x, y < 0 ? 0 : y, w, h);
+  RaiseMainWindow();
+  platform::Sleep(kLayoutSettleMs);
+}
+
+void MovieCursor(uint32_t hide) {
+  if (ScreenWidth() == kScreenWidth) SetCursorPos(ScreenWidth(), ScreenHeight());
+  if (hide == 1) {
+    CaptureMouse(true);
+    ShowCursor(false);
+  } else {
+    ShowCursor(true);
+    CaptureMouse(false);
   }
 }
 
@@ -95,30 +178,40 @@ void ConfirmQuit() {
 
 void MarkMainThread() { g_mainThread = std::this_thread::get_id(); }
 
+int RunQuitConfirmation() {
+  DialogTemplate quit{};
+  quit.id = 101;
+  quit.sjisCaption = J("終了確認");
+  quit.sjisText = J("終了します　よろしいですか？");
+  quit.buttons[0] = {kIdOk, "OK"};
+  quit.buttons[1] = {kIdCancel, J("ｷｬﾝｾﾙ")};
+  quit.buttonCount = 2;
+  quit.defaultButton = 0;
+  quit.cancelId = kIdCancel;
+  return RunDialog(quit);
+}
+
 int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lparam) {
-  int x, y;
-  GetCursorPos(&x, &y);
   switch (message) {
-    case kMsgCreate: SetWindowTimer(50); break;
-    case kMsgDestroy:
-      if (!g_endReason) g_endReason = "end";  // the script's end statement
-      g_displayState = 3;
-      g_mainLoopRunning = 0;
-      SetWindowTimer(0);
-      PostWindowMessage(WindowMessage{kMsgQuit, 0, 0, 0, 0});
-      break;
+    case kMsgCreate: Create(); break;
+    case kMsgDestroy: Destroy(); break;
     case kMsgPaint:
-      if (g_mainLoopRunning) Present(0, 0, 800, 600, g_pictures[kDisplaySurface], 0, 0);
+      if (g_mainLoopRunning) Present(0, 0, kScreenWidth, kScreenHeight, g_pictures[kDisplaySurface], 0, 0);
       break;
-    case kMsgClose: ConfirmQuit(); break;
+    case kMsgClose: Close(); break;
+    case kMsgActivateApp: break;
+    case kMsgDisplayChange: DisplayChanged(lparam); break;
     case kMsgKeyDown:
-    case kMsgCommand: KeyDown(wparam, x, y); break;
+    case kMsgCommand: KeyDown(wparam); break;
     case kMsgKeyUp: KeyUp(wparam); break;
     case kMsgTimer:
-      if (g_displayState != 3) BlinkTimerTick();
+      if (g_displayState != kDisplayDestroying) BlinkTimerTick();
       break;
     case kMsgLButtonDown:
-    case kMsgMButtonDown: ClickAt(x, y); break;
+    case kMsgMButtonDown:
+      g_input.skipMode.store(0);
+      ClickAtMessagePos();
+      break;
     case kMsgLButtonUp: g_input.leftClick.store(0); break;
     case kMsgRButtonDown:
       g_input.skipMode.store(0);
@@ -126,9 +219,17 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
       break;
     case kMsgRButtonUp: g_input.rightClick.store(0); break;
     case kMsgMouseWheel: g_input.wheel.store(static_cast<int16_t>(wparam >> 16) > 0 ? 1 : 2); break;
+    case kMsgMciNotify: RestartMidi(); break;
+    case kMsgToggleDisplay: ToggleDisplay(); break;
+    case kMsgLayOut: LayOut(); break;
+    case kMsgLayOutFullScreen:
+      MainWindowProc(kMainWindow, kMsgLayOut, 0, 0);
+      g_displayState = kDisplayDesktop800;
+      break;
+    case kMsgMovieCursor: MovieCursor(wparam); break;
+    case kMsgBringBack: RaiseMainWindow(); break;
     default: break;
   }
-  (void)lparam;
   return 0;
 }
 

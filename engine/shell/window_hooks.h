@@ -9,12 +9,17 @@ namespace qv {
 void BlinkTimerTick();
 // The third Ctrl+Alt+Insert: the register viewer.
 void OpenRegisterViewer();
+// A music device's notification: the music player starts its piece again.
+void RestartMidi();
 
 // Main thread: remembers which thread is the main one.
 void MarkMainThread();
 // Main thread: runs a message another thread is waiting on; true if there was one.
 bool ServiceSentMessage();
 
-extern int32_t g_displayState;
+// The main window's own state (display states in main_window.h).
+extern int32_t g_displayState;          // starts at 2, windowed
+extern int32_t g_createScreenWidth;     // the screen's width when the window was created
+extern int32_t g_viewerPresses;         // Ctrl+Alt+Insert presses towards the register viewer
 
 }  // namespace qv
