@@ -1,5 +1,6 @@
-// qv: the game. With --headless it runs without a window, from an input
-// script, writing a trace, screenshots and a final dump.
+// qv: the game, in a window when a display is there. With --headless it runs
+// without a window, from an input script, writing a trace, screenshots and a
+// final dump.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,9 @@
 #include "platform/sysinfo.h"
 #include "platform/trace.h"
 #include "platform/window.h"
+#if QV_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
 
 namespace {
 
@@ -28,6 +32,7 @@ struct Options {
   int bpp = 32;
   bool noStartupWait = false;
   bool tracePresents = false;
+  std::string windowScale = "1", fullScreenScaling = "auto";
 };
 
 bool ApplyDrives(const Options& o, std::string* error) {
@@ -60,6 +65,33 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// The game window when there is a display; false to run headless instead.
+bool StartWindow(const Options& o, std::string* error, bool* failed) {
+  *failed = false;
+#if QV_HAVE_SDL
+  platform::SdlOptions so;
+  if (!platform::ParseWindowScale(o.windowScale.c_str(), &so.windowScale)) {
+    *error = "--window-scale wants 1, 2 or fit";
+  } else if (!platform::ParseScaleFilter(o.fullScreenScaling.c_str(), &so.fullScreenFilter)) {
+    *error = "--fullscreen-scaling wants auto, integer or smooth";
+  } else if (o.simClock || !o.input.empty() || !o.shots.empty()) {
+    *error = "--sim-clock, --input and --shots need --headless";
+  } else {
+    std::string why;
+    if (platform::StartSdl(so, &why)) return true;
+    std::fprintf(stderr, "qv: no display for the game window (%s); running headless\n", why.c_str());
+    return false;
+  }
+  *failed = true;
+  return false;
+#else
+  (void)o;
+  (void)error;
+  std::fprintf(stderr, "qv: the game window is not available in this build; running headless\n");
+  return false;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +113,10 @@ int main(int argc, char** argv) {
   app.add_option("--bpp", o.bpp, "desktop bits per pixel the engine sees (headless)");
   app.add_option("--media-root", o.mediaRoot, "where disc-resident data lives (a Windows path, e.g. D:\\)");
   app.add_option("--registry", o.registry, "the registry file (host path)");
+  app.add_option("--window-scale", o.windowScale, "the window's size: 1, 2 or fit (the desktop)");
+  app.add_option("--fullscreen-scaling", o.fullScreenScaling,
+                 "full screen: integer (sharp), smooth (as large as fits) or auto (integer when it fills "
+                 "at least 80% of the screen's height or width)");
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -92,21 +128,27 @@ int main(int argc, char** argv) {
   if (!ApplyDrives(o, &error) || !ApplyGame(o, &error)) return Fail(error);
   qv::g_options.startupWait = !o.noStartupWait;
 
-  if (!o.headless) {
-    std::fprintf(stderr, "qv: the game window is not available in this build; running headless\n");
+  bool windowed = false, failed = false;
+  if (!o.headless) windowed = StartWindow(o, &error, &failed);
+  if (failed) return Fail(error);
+  if (!windowed) {
+    platform::HeadlessOptions h;
+    h.inputScript = o.input;
+    h.shotsDir = o.shots;
+    h.timeoutMs = o.timeoutMs;
+    h.bitsPerPixel = o.bpp;
+    if (std::sscanf(o.screen.c_str(), "%dx%d", &h.screenWidth, &h.screenHeight) != 2)
+      return Fail("--screen wants WxH");
+    if (!platform::StartHeadless(h, &error)) return Fail(error);
+    if (o.simClock) platform::UseSimulatedClock();
   }
-  platform::HeadlessOptions h;
-  h.inputScript = o.input;
-  h.shotsDir = o.shots;
-  h.timeoutMs = o.timeoutMs;
-  h.bitsPerPixel = o.bpp;
-  if (std::sscanf(o.screen.c_str(), "%dx%d", &h.screenWidth, &h.screenHeight) != 2) return Fail("--screen wants WxH");
-  if (!platform::StartHeadless(h, &error)) return Fail(error);
-  if (o.simClock) platform::UseSimulatedClock();
   if (!o.trace.empty()) platform::OpenTrace(o.trace.c_str());
   platform::SetPresentTracing(o.tracePresents);
 
   int code = qv::RunEngine();
+#if QV_HAVE_SDL
+  if (windowed) platform::StopSdl();
+#endif
   if (!o.dump.empty() && !WriteDump(o.dump)) std::fprintf(stderr, "qv: cannot write %s\n", o.dump.c_str());
   platform::CloseTrace();
   return code;

@@ -1,0 +1,85 @@
+// What the parts of the SDL backend share. Main-thread state unless marked.
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/dialog_box.h"
+#include "platform/scaling.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/window.h"
+
+namespace platform::sdl {
+
+struct State {
+  SdlOptions options;
+  std::thread::id mainThread;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool fullScreen = false;
+  PictureRect picture{0, 0, kScreenWidth, kScreenHeight, false};  // in output pixels
+  double pixelsPerPointX = 1, pixelsPerPointY = 1;
+  bool redrawAll = true;
+
+  // Any thread: the desktop's size, and the backing image's changed region.
+  std::atomic<int> desktopW{0}, desktopH{0};
+  std::mutex dirtyMutex;
+  Rect dirty;
+  std::atomic<bool> dirtyPending{false};
+  // Any thread: the cursor's wanted visibility, applied by the main thread.
+  std::atomic<int> cursorWanted{1};
+  int cursorShown = 1;
+  // Any thread: when the main thread last pumped (it answers the boxes).
+  std::atomic<uint32_t> lastService{0};
+
+  // Messages for the engine, in order.
+  std::deque<WindowMessage> input;
+  // Keys and buttons the engine has seen go down and not yet up.
+  std::bitset<256> engineDown;
+};
+
+State& S();
+bool OnMainThread();
+
+// sdl_video.cpp
+bool OpenVideo(const char* utf8Title);
+void CloseVideo();
+bool SetFullScreen(bool on);
+void PlaceWindow(bool popup);
+void RaiseWindow();
+void Render();
+void UpdatePictureRect();
+void WindowToPicture(int wx, int wy, int* px, int* py);
+void WarpPointer(int px, int py);
+void MarkDirty(int x, int y, int w, int h);
+
+// sdl_input.cpp: SDL events to window messages, or to the open box.
+void PumpEvents();
+void QueueMessage(uint32_t message, uint32_t wparam, int32_t lparam);
+void EngineKey(uint8_t vk, bool down);
+void EngineButton(uint32_t downMessage, bool down);
+void ReleaseEverything();
+int VirtualKeyOf(SDL_Keycode key);
+
+// sdl_gamepad.cpp
+void OpenControllers();
+void CloseControllers();
+bool HandleControllerEvent(const SDL_Event& e);
+void MovePointerWithSticks();
+
+// sdl_boxes.cpp: message boxes and dialogs inside the window.
+int ShowBox(const DialogSpec& spec, bool errorReported);
+DialogBox* OpenBox();  // the box shown now, if any
+void ActivateNextBox();
+void FinishAnsweredBox();
+void AbandonAllBoxes();
+void PaintBoxOverlay(bool* changed, Rect* area, const uint16_t** pixels);
+
+}  // namespace platform::sdl

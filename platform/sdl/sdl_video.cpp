@@ -1,0 +1,212 @@
+// The game window: an SDL window with a streaming texture of the 800x600
+// backing image, uploaded where it changed and drawn scaled and letter-boxed.
+#include <algorithm>
+#include <vector>
+
+#include "platform/sdl/sdl_state.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr int kCaptionAllowance = 48;  // room for the window's caption and frame on the desktop
+
+// 5-5-5 to the texture's 8-8-8, each channel widened as the screenshots widen it.
+const uint32_t* ExpandTable() {
+  static std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(32768);
+    auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
+    for (uint32_t p = 0; p < 32768; ++p)
+      t[p] = 0xFF000000u | (widen((p >> 10) & 31) << 16) | (widen((p >> 5) & 31) << 8) | widen(p & 31);
+    return t;
+  }();
+  return table.data();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
+void WindowedSize(int* w, int* h) {
+  SDL_Rect usable{0, 0, S().desktopW, S().desktopH};
+  int display = S().window ? std::max(SDL_GetWindowDisplayIndex(S().window), 0) : 0;
+  SDL_GetDisplayUsableBounds(display, &usable);
+  int usableW = usable.w, usableH = usable.h - kCaptionAllowance;
+  WindowSizeFor(S().options.windowScale, usableW, usableH, w, h);
+  if (*w > usableW || *h > usableH) WindowSizeFor(WindowScale::kFit, usableW, usableH, w, h);
+  if (*w < kScreenWidth / 2) {  // a desktop too small for anything sensible: the picture's own size
+    *w = kScreenWidth;
+    *h = kScreenHeight;
+  }
+}
+
+// Copies the rectangle of the backing image into the texture, with the open
+// box drawn over its part of it.
+void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
+  static std::vector<uint16_t> rows;
+  static std::vector<uint32_t> converted;
+  rows.resize(static_cast<size_t>(r.w) * r.h);
+  converted.resize(rows.size());
+  ReadBackingRect(r.x, r.y, r.w, r.h, rows.data());
+  const uint32_t* expand = ExpandTable();
+  for (size_t i = 0; i < rows.size(); ++i) converted[i] = expand[rows[i] & 0x7FFF];
+  Rect over = boxPixels ? Intersect(r, boxArea) : Rect{};
+  for (int y = over.y; y < over.y + over.h; ++y) {
+    const uint16_t* src = boxPixels + static_cast<size_t>(boxArea.h - 1 - (y - boxArea.y)) * boxArea.w;
+    uint32_t* dst = converted.data() + static_cast<size_t>(y - r.y) * r.w;
+    for (int x = over.x; x < over.x + over.w; ++x) dst[x - r.x] = expand[src[x - boxArea.x] & 0x7FFF];
+  }
+  SDL_Rect area{r.x, r.y, r.w, r.h};
+  SDL_UpdateTexture(S().texture, &area, converted.data(), r.w * 4);
+}
+
+}  // namespace
+
+void MarkDirty(int x, int y, int w, int h) {
+  {
+    std::lock_guard<std::mutex> lock(S().dirtyMutex);
+    S().dirty = Union(S().dirty, Rect{x, y, w, h});
+  }
+  S().dirtyPending.store(true);
+}
+
+bool OpenVideo(const char* utf8Title) {
+  State& s = S();
+  if (s.window) return true;
+  int w, h;
+  WindowedSize(&w, &h);
+  s.window = SDL_CreateWindow(utf8Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  if (!s.window) return false;
+  SDL_SetWindowMinimumSize(s.window, kScreenWidth / 4, kScreenHeight / 4);
+  uint32_t flags = SDL_RENDERER_ACCELERATED | (s.options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+  if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer)
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                  kScreenHeight);
+  if (!s.texture) {
+    CloseVideo();
+    return false;
+  }
+  SDL_StopTextInput();  // no input method: keys arrive as keys
+  s.fullScreen = false;
+  s.redrawAll = true;
+  UpdatePictureRect();
+  Render();
+  return true;
+}
+
+void CloseVideo() {
+  State& s = S();
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.texture = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+  s.fullScreen = false;
+}
+
+bool SetFullScreen(bool on) {
+  State& s = S();
+  if (!s.window) return true;  // nothing shown: the mode change itself is all there is
+  if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  s.fullScreen = on;
+  if (!on) {
+    int w, h;
+    WindowedSize(&w, &h);
+    SDL_SetWindowSize(s.window, w, h);
+    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  s.redrawAll = true;
+  UpdatePictureRect();
+  return true;
+}
+
+// The engine's layout: a popup on an 800-wide desktop is full screen; any
+// other layout is the window at its scale, centred, with or without a frame.
+void PlaceWindow(bool popup) {
+  State& s = S();
+  if (!s.window || s.fullScreen) return;
+  if (popup && s.desktopW == kScreenWidth && s.desktopH == kScreenHeight) {
+    SetFullScreen(true);
+    return;
+  }
+  SDL_SetWindowBordered(s.window, popup ? SDL_FALSE : SDL_TRUE);
+  int w, h, cw, ch;
+  WindowedSize(&w, &h);
+  SDL_GetWindowSize(s.window, &cw, &ch);
+  if (cw != w || ch != h) SDL_SetWindowSize(s.window, w, h);
+  SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  s.redrawAll = true;
+  UpdatePictureRect();
+}
+
+void RaiseWindow() {
+  if (!S().window) return;
+  SDL_RestoreWindow(S().window);
+  SDL_RaiseWindow(S().window);
+}
+
+void UpdatePictureRect() {
+  State& s = S();
+  if (!s.renderer) return;
+  int outW, outH, winW, winH;
+  SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
+  SDL_GetWindowSize(s.window, &winW, &winH);
+  s.pixelsPerPointX = winW > 0 ? static_cast<double>(outW) / winW : 1;
+  s.pixelsPerPointY = winH > 0 ? static_cast<double>(outH) / winH : 1;
+  s.picture = FitPicture(outW, outH, s.fullScreen ? s.options.fullScreenFilter : ScaleFilter::kSmooth);
+  SDL_SetTextureScaleMode(s.texture, s.picture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+void WindowToPicture(int wx, int wy, int* px, int* py) {
+  platform::WindowToPicture(S().picture, S().pixelsPerPointX, S().pixelsPerPointY, wx, wy, px, py);
+}
+
+void WarpPointer(int px, int py) {
+  if (!S().window) return;
+  int wx, wy;
+  PictureToWindow(S().picture, S().pixelsPerPointX, S().pixelsPerPointY, px, py, &wx, &wy);
+  SDL_WarpMouseInWindow(S().window, wx, wy);
+}
+
+void Render() {
+  State& s = S();
+  if (!s.texture) return;
+  Rect r;
+  if (s.dirtyPending.exchange(false)) {
+    std::lock_guard<std::mutex> lock(s.dirtyMutex);
+    r = s.dirty;
+    s.dirty = Rect{};
+  }
+  bool boxChanged = false;
+  Rect boxArea;
+  const uint16_t* boxPixels = nullptr;
+  PaintBoxOverlay(&boxChanged, &boxArea, &boxPixels);
+  if (boxChanged) r = Union(r, boxArea);
+  bool present = s.redrawAll || boxChanged || (r.w > 0 && r.h > 0);
+  if (s.redrawAll) r = Rect{0, 0, kScreenWidth, kScreenHeight};
+  s.redrawAll = false;
+  if (!present) return;
+  r = Intersect(r, Rect{0, 0, kScreenWidth, kScreenHeight});
+  if (r.w > 0 && r.h > 0) Upload(r, boxArea, boxPixels);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_Rect dest{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, &dest);
+  SDL_RenderPresent(s.renderer);
+}
+
+}  // namespace platform::sdl
