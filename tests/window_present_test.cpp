@@ -1,0 +1,78 @@
+// Presenting into the window: only rows that changed are reported to the
+// backend, so presenting the same picture again and again costs one
+// comparison and the backend has nothing to upload.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace platform;
+
+struct Invalidated {
+  int x, y, w, h;
+};
+std::vector<Invalidated> g_invalidated;
+
+void Record(int x, int y, int w, int h) { g_invalidated.push_back({x, y, w, h}); }
+
+class Present : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBackend(&backend_);
+    std::vector<uint16_t> black(kScreenWidth * kScreenHeight, 0);
+    PresentToWindow(black.data(), kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+    g_invalidated.clear();
+    surface_.assign(kScreenWidth * kScreenHeight, 0);
+  }
+  void TearDown() override { SetBackend(nullptr); }
+
+  // Sets a pixel of the surface in top-down coordinates.
+  void Put(int x, int y, uint16_t v) { surface_[(kScreenHeight - 1 - y) * kScreenWidth + x] = v; }
+  void PresentAll() { PresentToWindow(surface_.data(), kScreenWidth, kScreenHeight, 0, 0, 800, 600, 0, 0); }
+
+  Backend backend_{"test", nullptr, nullptr, Record, nullptr, 1024, 768, 32};
+  std::vector<uint16_t> surface_;
+};
+
+TEST_F(Present, OnlyChangedRowsAreReported) {
+  PresentAll();
+  EXPECT_TRUE(g_invalidated.empty()) << "the same picture again changes nothing";
+  Put(10, 100, 0x1234);
+  Put(700, 250, 0x4321);
+  PresentAll();
+  ASSERT_EQ(g_invalidated.size(), 1u);
+  EXPECT_EQ(g_invalidated[0].x, 0);
+  EXPECT_EQ(g_invalidated[0].y, 100) << "from the first changed row";
+  EXPECT_EQ(g_invalidated[0].h, 151) << "to the last";
+  EXPECT_EQ(g_invalidated[0].w, 800);
+  PresentAll();
+  EXPECT_EQ(g_invalidated.size(), 1u);
+
+  uint16_t row[800];
+  ReadBackingRect(0, 100, 800, 1, row);
+  EXPECT_EQ(row[10], 0x1234);
+  ReadBackingRect(700, 250, 1, 1, row);
+  EXPECT_EQ(row[0], 0x4321);
+}
+
+TEST_F(Present, AShiftedPresentReportsWhereItLandedAndKeepsTheRest) {
+  Put(5, 5, 0x7FFF);
+  PresentAll();
+  g_invalidated.clear();
+  // the surface's rows 0-99 copied to rows 300-399 of the window
+  PresentToWindow(surface_.data(), kScreenWidth, kScreenHeight, 0, 300, 800, 100, 0, 0);
+  ASSERT_EQ(g_invalidated.size(), 1u);
+  EXPECT_EQ(g_invalidated[0].y, 305);
+  EXPECT_EQ(g_invalidated[0].h, 1);
+  uint16_t pixel;
+  ReadBackingRect(5, 5, 1, 1, &pixel);
+  EXPECT_EQ(pixel, 0x7FFF) << "the old place keeps its pixel";
+  ReadBackingRect(5, 305, 1, 1, &pixel);
+  EXPECT_EQ(pixel, 0x7FFF);
+}
+
+}  // namespace
