@@ -201,7 +201,7 @@ TEST_F(SdlWindow, EventsBecomeWindowMessages) {
   GetKeyboardState(keys);
   EXPECT_FALSE(keys[kVkControl] & 0x80);
   EXPECT_FALSE(keys[kVkRButton] & 0x80);
-  EXPECT_FALSE(keys['S'] & 0x80);
+  EXPECT_FALSE(keys[static_cast<int>('S')] & 0x80);
 }
 
 TEST_F(SdlWindow, AControllerPlaysLikeMouseAndKeys) {
