@@ -129,6 +129,9 @@ void AbandonAllBoxes() {
   }
   g_box.reset();
   g_shown.reset();
+  g_painter.reset();  // its fonts go back to the font service while it still runs
+  g_overlayChanged = false;
+  g_lastArea = Rect{};
   for (auto& request : left) {
     Report(request->spec);
     request->answer.store(request->spec.cancelId);
