@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   libpng-dev libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
-  libsdl2-dev imagemagick sox
+  libsdl2-dev imagemagick sox xvfb xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

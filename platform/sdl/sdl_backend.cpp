@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -81,6 +84,15 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
+    return false;
+  }
+  // SDL falls back to drivers that show nothing to anybody; only asked for by name (tests) are they wanted.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+  if (invisible && !(asked && std::strstr(asked, driver))) {
+    *error = std::string("only SDL's ") + driver + " video driver, which shows nothing";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   SDL_DisplayMode mode;
