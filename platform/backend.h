@@ -17,7 +17,8 @@ struct Backend {
   bool (*pollInput)(WindowMessage* out);
   // Any thread: a modal box; returns kIdOk or kIdCancel. Texts are UTF-8.
   int (*messageBox)(const std::string& text, const std::string& title, uint32_t flags);
-  // Any thread: the rectangle of the backing image that changed.
+  // Any thread, after every copy into the backing image: the rows of it that
+  // changed (h is 0 when the copy changed nothing).
   void (*invalidate)(int x, int y, int w, int h);
   void (*showCursor)(bool show);
   int screenWidth, screenHeight, bitsPerPixel;

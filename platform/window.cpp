@@ -253,8 +253,12 @@ void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight
       lastChanged = row;
     }
   }
-  if (firstChanged >= 0 && g_backend && g_backend->invalidate)
-    g_backend->invalidate(x, y + firstChanged, w, lastChanged - firstChanged + 1);
+  if (g_backend && g_backend->invalidate) {
+    if (firstChanged < 0)
+      g_backend->invalidate(x, y, w, 0);  // presented, but nothing changed
+    else
+      g_backend->invalidate(x, y + firstChanged, w, lastChanged - firstChanged + 1);
+  }
 }
 
 void ReadBackingRect(int x, int y, int w, int h, uint16_t* out) {

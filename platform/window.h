@@ -82,8 +82,8 @@ void CaptureMouse(bool on);
 
 // Copies the w x h rectangle at (sx, sy) of a 16-bit bottom-up surface to
 // (x, y) of the backing image, clipped to both; the rest keeps what it had.
-// Called from any thread; the backend is told only about rows that changed,
-// so presenting an unchanged picture again costs one comparison.
+// Called from any thread; the backend is told which rows changed (none when
+// the picture was the same), so presenting it again costs one comparison.
 void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight,
                      int x, int y, int w, int h, int sx, int sy);
 // Fills the backing image (rows bottom-up, 800 wide) from the whole-window

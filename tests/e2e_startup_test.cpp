@@ -233,7 +233,8 @@ TEST(Interpreter, QuitConfirmationAnswers) {
   TestGame game;
   game.AddScenario("QV.dat", "&1\"待機\"\n%\n");
   RunResult kept = game.Run("idle 10000\nanswer cancel\nquit\nwait 300\n");
-  EXPECT_EQ(EventTexts(kept, "msgbox"), std::vector<std::string>{"終了します　よろしいですか？"});
+  EXPECT_EQ(EventTexts(kept, "dialog"), std::vector<std::string>{"終了確認\n終了します　よろしいですか？"});
+  EXPECT_EQ(EventTexts(kept, "dialog", "answer"), std::vector<std::string>{"2"});
   EXPECT_EQ(LastEnd(kept), "script");
   RunResult closed = game.Run("idle 10000\nquit\nwait 300\n");
   EXPECT_EQ(LastEnd(closed), "close");

@@ -1,6 +1,6 @@
-// Presenting into the window: only rows that changed are reported to the
-// backend, so presenting the same picture again and again costs one
-// comparison and the backend has nothing to upload.
+// Presenting into the window: the backend hears of every copy with the rows
+// it changed, none when the picture was the same, so presenting it again and
+// again costs one comparison and leaves the backend nothing to upload.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,8 +16,14 @@ struct Invalidated {
   int x, y, w, h;
 };
 std::vector<Invalidated> g_invalidated;
+int g_unchanged = 0;
 
-void Record(int x, int y, int w, int h) { g_invalidated.push_back({x, y, w, h}); }
+void Record(int x, int y, int w, int h) {
+  if (h == 0)
+    ++g_unchanged;
+  else
+    g_invalidated.push_back({x, y, w, h});
+}
 
 class Present : public ::testing::Test {
  protected:
@@ -26,6 +32,7 @@ class Present : public ::testing::Test {
     std::vector<uint16_t> black(kScreenWidth * kScreenHeight, 0);
     PresentToWindow(black.data(), kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, 0, 0);
     g_invalidated.clear();
+    g_unchanged = 0;
     surface_.assign(kScreenWidth * kScreenHeight, 0);
   }
   void TearDown() override { SetBackend(nullptr); }
@@ -41,6 +48,7 @@ class Present : public ::testing::Test {
 TEST_F(Present, OnlyChangedRowsAreReported) {
   PresentAll();
   EXPECT_TRUE(g_invalidated.empty()) << "the same picture again changes nothing";
+  EXPECT_EQ(g_unchanged, 1) << "and says so";
   Put(10, 100, 0x1234);
   Put(700, 250, 0x4321);
   PresentAll();
@@ -51,6 +59,7 @@ TEST_F(Present, OnlyChangedRowsAreReported) {
   EXPECT_EQ(g_invalidated[0].w, 800);
   PresentAll();
   EXPECT_EQ(g_invalidated.size(), 1u);
+  EXPECT_EQ(g_unchanged, 2);
 
   uint16_t row[800];
   ReadBackingRect(0, 100, 800, 1, row);

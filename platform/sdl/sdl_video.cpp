@@ -73,6 +73,7 @@ void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
 }  // namespace
 
 void MarkDirty(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
   {
     std::lock_guard<std::mutex> lock(S().dirtyMutex);
     S().dirty = Union(S().dirty, Rect{x, y, w, h});
