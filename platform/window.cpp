@@ -51,8 +51,13 @@ void PostDisplayChange(int w, int h) {
   PostWindowMessage(m);
 }
 
+// The tables are read by other threads while the main thread writes them:
+// each byte is read and written whole (relaxed atomics, as plain byte stores were).
+uint8_t LoadKey(const uint8_t& b) { return std::atomic_ref<const uint8_t>(b).load(std::memory_order_relaxed); }
+void StoreKey(uint8_t& b, uint8_t v) { std::atomic_ref<uint8_t>(b).store(v, std::memory_order_relaxed); }
+
 void TrackKeyState(const WindowMessage& m) {
-  auto set = [](int vk, bool down) { g_keys[vk & 0xFF] = down ? 0x80 : 0; };
+  auto set = [](int vk, bool down) { StoreKey(g_keys[vk & 0xFF], down ? 0x80 : 0); };
   switch (m.message) {
     case kMsgKeyDown: set(m.wparam, true); break;
     case kMsgKeyUp: set(m.wparam, false); break;
@@ -121,7 +126,11 @@ void PostWindowMessage(const WindowMessage& m) {
   g_posted.push_back(m);
 }
 
-void GetKeyboardState(uint8_t table[256]) { std::memcpy(table, g_keys, 256); }
+void GetKeyboardState(uint8_t table[256]) {
+  for (int vk = 0; vk < 256; ++vk) StoreKey(table[vk], LoadKey(g_keys[vk]));
+}
+
+uint8_t ReadKeyState(const uint8_t table[256], int vk) { return LoadKey(table[vk & 0xFF]); }
 
 void GetCursorPos(int* x, int* y) {
   *x = g_cursorX;

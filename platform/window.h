@@ -46,7 +46,10 @@ void SetWindowTimer(uint32_t periodMs);
 void PostWindowMessage(const WindowMessage& m);
 
 // The keyboard state as the main thread's messages left it (high bit: down).
+// Any thread; a table that other threads read is written byte by byte, whole.
 void GetKeyboardState(uint8_t table[256]);
+// One byte of such a table, read whole while another thread may write it.
+uint8_t ReadKeyState(const uint8_t table[256], int vk);
 // The cursor's current position in client coordinates.
 void GetCursorPos(int* x, int* y);
 void ShowCursor(bool show);

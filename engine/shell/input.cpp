@@ -50,7 +50,7 @@ int IsKeyDown(int virtualKey) {
   if (virtualKey == platform::kVkControl && g_input.skipMode.load()) return 1;
   if (virtualKey == platform::kVkReturn) return g_input.enter.load() ? 1 : 0;
   if (virtualKey == platform::kVkBack) return g_input.back.load() ? 1 : 0;
-  return (g_keyState[virtualKey & 0xFF] & 0x80) ? 1 : 0;
+  return (platform::ReadKeyState(g_keyState, virtualKey) & 0x80) ? 1 : 0;
 }
 
 int IsCtrlDownNow() {
