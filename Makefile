@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 DEMO := $(BUILD)/demo-game
 
-.PHONY: all deps build play test test-release test-asan test-tsan bench demo clean
+.PHONY: all deps build play test test-release test-asan test-tsan test-fuzz bench demo clean
 
 all: build
 
@@ -41,10 +41,19 @@ test-tsan: deps build-tsan/build.ninja
 	ninja -C build-tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -LE pixel-heavy
 
-test: test-release test-asan test-tsan
+build-fuzz/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_WITH_SDL=OFF
+
+# Every parser of outside files, fuzzed for a few seconds each
+FUZZ_SECONDS ?= 10
+test-fuzz: deps build-fuzz/build.ninja
+	ninja -C build-fuzz -j $(JOBS)
+	./tools/run-fuzzers.sh build-fuzz/bin $(FUZZ_SECONDS)
+
+test: test-release test-asan test-tsan test-fuzz
 
 bench: build
 	$(BUILD)/bin/qv_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -13,7 +13,6 @@ namespace qv {
 
 namespace {
 
-constexpr uint32_t kRingSize = kLzssRingSize;
 constexpr uint32_t kRingMask = kLzssRingMask;
 constexpr uint32_t kRingStart = kLzssRingStart;
 constexpr uint32_t kMaxMatch = kLzssMaxMatch;

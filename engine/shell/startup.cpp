@@ -150,6 +150,7 @@ void Shutdown() {
   CloseMusicDevices(kMainWindow);
   EngineShutdown();
   ReleaseGameSurfaces(kMainWindow);
+  platform::RestoreDisplayMode();
   WritePersistentState();
 }
 
