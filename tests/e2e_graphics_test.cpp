@@ -1,0 +1,174 @@
+// Scenes, transitions, blinking and effects through `qv --headless
+// --sim-clock --trace-presents`: the presents each transition makes and
+// when, the skip key, eye frames in the window but not on the scene surface,
+// the rain ended by a click, and the vertical scroll with its time limit.
+// Error boxes of missing pictures ("0(MARK_n,17)") mark places in the trace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/game.h"
+#include "tests/support/support.h"
+
+namespace {
+
+using qvtest::json;
+using qvtest::RunResult;
+
+constexpr uint16_t kGreen = 0x03E0, kBlue = 0x001F, kRed = 0x7C00, kWhite = 0x7FFF, kGrey = 0x4210;
+
+struct Present {
+  int x, y, w, h;
+  int64_t t;
+};
+
+// The presents between the error boxes of two marks.
+std::vector<Present> PresentsBetween(const RunResult& r, const std::string& from, const std::string& to) {
+  std::vector<Present> out;
+  bool inside = false;
+  for (const json& e : r.trace) {
+    const std::string ev = e.value("ev", "");
+    if (ev == "errorbox") {
+      const std::string text = e.value("text", "");
+      if (text.find(from) != std::string::npos) inside = true;
+      if (text.find(to) != std::string::npos) break;
+    } else if (ev == "present" && inside) {
+      out.push_back({e["x"], e["y"], e["w"], e["h"], e["t"]});
+    }
+  }
+  return out;
+}
+
+class GraphicsE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.cg.push_back({"bg1.bmp", qvtest::SolidBmp16(800, 600, kGreen)});
+    game.cg.push_back({"bg2.bmp", qvtest::SolidBmp16(800, 600, kBlue)});
+    game.cg.push_back({"full.bmp", qvtest::SolidBmp16(800, 600, 31)});
+    // The blink picture: red, its eye frames below row 600 (open white,
+    // half grey, closed blue), 40 x 20 each, the eyes at (100, 50).
+    game.cg.push_back({"mBlink01.bmp", qvtest::Bmp16(800, 1200, [](int x, int y) -> uint16_t {
+                         if (y < 600) return kRed;
+                         if (x >= 40 || y >= 660) return 0;
+                         return y < 620 ? kWhite : y < 640 ? kGrey : kBlue;
+                       })});
+    game.cg.push_back({"tall.bmp", qvtest::Bmp16(640, 960, [](int, int y) { return static_cast<uint16_t>(y); })});
+    game.cg.push_back({"end.bmp", qvtest::SolidBmp16(800, 600, kWhite)});
+    game.profile += "\n[[blink]]\nslot = 1\npicture = \"mBlink01\"\nframes = 3\nwidth = 40\nheight = 20\n"
+                    "x = 100\ny = 50\nanchor = 800\n";
+  }
+  // The input script's end would end the engine: by default it only waits.
+  RunResult Play(const std::string& script, const std::string& input = "wait 60000\n") {
+    game.AddScenario("QV.dat", script);
+    return game.Run(input, {"--trace-presents", "--shots", shots.path, "--timeout-ms", "120000"});
+  }
+  // A screenshot's pixel as 5-5-5.
+  uint16_t ShotPixel(const std::string& name, int x, int y) {
+    std::string out;
+    const int status = qvtest::RunCommand("convert " + shots / (name + ".png") + " -crop 1x1+" + std::to_string(x) +
+                                              "+" + std::to_string(y) + " -depth 8 rgb:-",
+                                          &out);
+    EXPECT_EQ(status, 0) << out;
+    if (out.size() != 3) return 0xFFFF;
+    const auto c = [&](int i) { return static_cast<uint8_t>(out[i]) >> 3; };
+    return static_cast<uint16_t>(c(0) << 10 | c(1) << 5 | c(2));
+  }
+
+  qvtest::TestGame game;
+  qvtest::TempDir shots;
+};
+
+TEST_F(GraphicsE2eTest, TransitionsPresentAtTheirPace) {
+  RunResult r = Play(
+      "0(bg1,5)\n0(full,4)\n13(5)\n10(1)\n4(0,0,0)\n"
+      "0(bg2,5)\n10(1)\n0(MARK_1,17)\n4(1,0,30)\n0(MARK_2,17)\n"
+      "0(bg1,5)\n10(1)\n4(4,0,0)\n0(MARK_3,17)\n"
+      "0(bg2,5)\n10(1)\n4(6,0,0)\n0(MARK_4,17)\n"
+      "%\n");
+  EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+  // Type 1 at speed 30: 15 steps of 30 ms before the final copy.
+  std::vector<Present> fade = PresentsBetween(r, "MARK_1", "MARK_2");
+  ASSERT_EQ(fade.size(), 16u);
+  for (size_t i = 0; i < fade.size(); ++i) {
+    EXPECT_EQ(fade[i].w, 800);
+    EXPECT_EQ(fade[i].t - fade[0].t, 30 * static_cast<int64_t>(i)) << i;
+  }
+  // Type 4: eight steps of at least 20 ms, then the final copy.
+  std::vector<Present> dissolve = PresentsBetween(r, "MARK_2", "MARK_3");
+  ASSERT_EQ(dissolve.size(), 9u);
+  for (size_t i = 1; i < dissolve.size(); ++i) EXPECT_EQ(dissolve[i].t - dissolve[i - 1].t, 21) << i;
+  // Type 6: the bottom band (y 580) starts at step 29 and is whole at step 38.
+  std::vector<Present> blinds = PresentsBetween(r, "MARK_3", "MARK_4");
+  // Each step ends with band 0, so the steps done so far count the band-0 presents.
+  int stepsDone = 0, firstBottom = -1, fullBottom = -1;
+  for (const Present& p : blinds) {
+    if (p.y == 580 && firstBottom < 0) firstBottom = stepsDone;
+    if (p.y == 580 && p.h == 20) fullBottom = stepsDone;
+    if (p.y == 0 && p.w == 800 && p.h < 600) ++stepsDone;
+  }
+  EXPECT_EQ(stepsDone, 43);
+  EXPECT_EQ(firstBottom, 29);
+  EXPECT_EQ(fullBottom, 38);
+  EXPECT_EQ(blinds.back().h, 600);
+}
+
+TEST_F(GraphicsE2eTest, SkipKeyTurnsTheTransitionIntoACut) {
+  RunResult r = Play("0(bg1,5)\n0(full,4)\n13(5)\n10(1)\n4(0,0,0)\n0(bg2,5)\n10(1)\n47(500)\n"
+                     "0(MARK_1,17)\n4(1,0,30)\n0(MARK_2,17)\n%\n",
+                     "wait 200\nkeydown CONTROL\nwait 5000\n");
+  std::vector<Present> cut = PresentsBetween(r, "MARK_1", "MARK_2");
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].w, 800);
+  EXPECT_EQ(cut[0].h, 600);
+}
+
+TEST_F(GraphicsE2eTest, EyeFramesReachTheWindowButNotTheSceneSurface) {
+  std::string input = "wait 300\n";
+  for (int i = 0; i < 30; ++i) input += "shot e" + std::to_string(i) + "\nwait 50\n";
+  input += "wait 2000\nshot shown\n";
+  RunResult r = Play("0(bg1,5)\n0(full,4)\n0(mBlink01,3)\n13(5)\n12(0,3,4,@,@,@,@)\n10(1)\n4(0,0,0)\n"
+                     "47(3000)\n10(2)\n3(0)\n47(1000)\n%\n",
+                     input);
+  int open = 0, half = 0, closed = 0;
+  for (int i = 0; i < 30; ++i) {
+    const uint16_t eye = ShotPixel("e" + std::to_string(i), 110, 55);
+    open += eye == kWhite;
+    half += eye == kGrey;
+    closed += eye == kBlue;
+    EXPECT_EQ(ShotPixel("e" + std::to_string(i), 150, 55), kRed) << i;  // beside the eyes
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_GT(half, 0);
+  EXPECT_GT(closed, 0);
+  EXPECT_EQ(open + half + closed, 30);
+  // A composition elsewhere stops the blinking; showing the scene surface
+  // again brings back the open eyes it kept.
+  EXPECT_EQ(ShotPixel("shown", 110, 55), kWhite);
+}
+
+TEST_F(GraphicsE2eTest, ClickEndsTheRainAtTheNextHold) {
+  RunResult r = Play("0(bg1,0)\n0(bg2,1)\n0(MARK_1,17)\n80(0,1,8,1000,30)\n0(MARK_2,17)\n47(200)\n%\n",
+                     "wait 1000\nclick 400 300\nwait 100\nshot clean\n");
+  std::vector<Present> rain = PresentsBetween(r, "MARK_1", "MARK_2");
+  ASSERT_GT(rain.size(), 10u);
+  ASSERT_LT(rain.size(), 60u) << "the click did not end the rain";
+  // The last present, the clean picture, follows the one before within a hold.
+  EXPECT_LE(rain.back().t - rain[rain.size() - 2].t, 31);
+  EXPECT_EQ(ShotPixel("clean", 400, 300), kGreen);
+}
+
+TEST_F(GraphicsE2eTest, VerticalScrollShowsEveryViewThenTheEndPicture) {
+  RunResult r = Play("0(MARK_1,17)\n81(tall,end,4,10,0,0,100000)\n0(MARK_2,17)\n"
+                     "81(tall,end,4,10,0,0,100)\n0(MARK_3,17)\n47(3000)\n%\n",
+                     "wait 2000\nshot limited\n");
+  std::vector<Present> full = PresentsBetween(r, "MARK_1", "MARK_2");
+  ASSERT_EQ(full.size(), 91u);  // y = 0, 4, ..., 356, then the end picture
+  for (size_t i = 1; i < 90; ++i) EXPECT_EQ(full[i].t - full[i - 1].t, 11) << i;
+  // With a 100 ms limit the scroll stops on the view shown then.
+  std::vector<Present> limited = PresentsBetween(r, "MARK_2", "MARK_3");
+  EXPECT_EQ(limited.size(), 11u);
+  EXPECT_EQ(ShotPixel("limited", 10, 0), 36);
+}
+
+}  // namespace
