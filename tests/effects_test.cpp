@@ -273,7 +273,7 @@ TEST_F(ScrollTest, RainScrollRunsItsSequenceOverDemoLs1) {
   Fill(4, 0);       // final source
   Fill(7, kWhite);  // the picture the sequence ends on
   std::vector<Row>& rows = RecordRow(0);
-  ASSERT_EQ(qv::RainScrollEffect(3, 4, 4, 500, 30, 40, 20), 1);
+  ASSERT_EQ(qv::RainScrollEffect(3, 4, 4, 100, 5, 40, 5), 1);
   std::vector<uint16_t> positions;
   for (const Row& r : rows)
     if (r.value >= 40 && r.value <= 360 && r.value % 40 == 0 &&
