@@ -44,8 +44,10 @@ name=TitleBG bmp -size 800x600 gradient:'#1c2a4a'-'#6a4a7a' \
 for look in TitleMenu:'#2a3f6a' TitleMenuH:'#c07a30'; do
   name=${look%%:*} bmp -size 800x600 xc:black -fill "${look#*:}" \
     -draw 'roundrectangle 300,330 499,369 8,8' -draw 'roundrectangle 300,390 499,429 8,8' \
-    -draw 'roundrectangle 300,450 499,489 8,8'
+    -draw 'roundrectangle 300,450 499,489 8,8' -draw 'roundrectangle 300,510 499,549 8,8'
 done
+# the characters, overlay, rule and scroll pictures of the scene demo
+"$src/graphics/pictures.sh" "$work/cg"
 
 for f in "$src"/script/*.txt; do
   "$bin/qvtool" scenario compile --profile "$profile" "$f" "$work/script/$(basename "${f%.txt}").dat"
