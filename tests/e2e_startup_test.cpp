@@ -254,3 +254,28 @@ TEST(Interpreter, SameInputGivesTheSameTraceAndPixels) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Global registers, settings and read flags live in the save file: a second
+// run over the same folder finds them, and Ctrl passes the message read before.
+TEST(Restart, GlobalsAndReadFlagsSurvive) {
+  TestGame game;
+  game.AddScenario("QV.dat", "50(@G7,@G7,+,5)\n&42\"一度読んだメッセージ\"\n&43\"二つ目\"\n%\n");
+  RunResult first = game.Run("idle 5000\nclick 10 10\nidle 5000\nclick 10 10\nwait 500\n");
+  EXPECT_EQ(first.dump["G"][7], 5);
+  EXPECT_EQ(first.dump["read"], json({42, 43}));
+  ASSERT_EQ(ReadFile(game.dir / "QVSave.dat").size(), 1291961u);
+
+  // the second run: G7 counts on, and holding Ctrl passes both read messages without a wait
+  RunResult second = game.Run("keydown CONTROL\nwait 3000\n");
+  EXPECT_EQ(second.dump["G"][7], 10);
+  EXPECT_EQ(second.dump["check_value"], 30);
+  EXPECT_TRUE(EventTexts(second, "wait", "kind").empty()) << "a read message waited although Ctrl was held";
+  std::vector<std::string> end = EventTexts(second, "end", "reason");
+  EXPECT_EQ(end, std::vector<std::string>{"end"});
+}
+
+}  // namespace
+}  // namespace qvtest

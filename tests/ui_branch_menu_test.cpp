@@ -97,6 +97,36 @@ TEST_F(BranchMenuTest, DownDownEnterChoosesTheSecond) {
   for (const auto& c : qv::g_game.choices) EXPECT_EQ(c.defined, 0);
 }
 
+TEST_F(BranchMenuTest, AnEnterOverNoChoiceIsNotKeptForLater) {
+  for (int i = 0; i < 2; ++i) DefineChoice(i, "えらぶ");
+  auto run = Start(qv::kMenuPictures);
+  run->Let(10);
+  qv::g_input.enter.store(1);  // still held when the cursor arrives
+  run->Let(10);
+  qv::g_input.down.store(1);
+  run->Let(10);
+  EXPECT_EQ(At(Display(), 101, 101), kLitChoice);
+  EXPECT_FALSE(run->Done()) << "the earlier Enter chose the entry the cursor came to";
+}
+
+TEST_F(BranchMenuTest, KeysPressedWhileTheWindowIsHiddenDoNothing) {
+  DefineChoice(0, "いち");
+  qv::g_game.messageWindowShown = 1;
+  auto run = Start(qv::kMenuPictures);
+  run->Let(10);
+  qv::g_input.rightClick.store(1);
+  run->Let(10);
+  qv::g_input.hotS.store(1);
+  qv::g_input.hotL.store(1);
+  qv::g_input.leftClick.store(1);  // the window comes back
+  qv::g_input.clickX.store(5);
+  qv::g_input.clickY.store(5);
+  run->Let(20);
+  EXPECT_EQ(qv::g_input.hotS.load(), 0);
+  EXPECT_EQ(qv::g_input.hotL.load(), 0);
+  EXPECT_FALSE(run->Done());
+}
+
 TEST_F(BranchMenuTest, TheMouseLightsAndPicks) {
   DefineChoice(0, "いち");
   DefineChoice(2, "さん");

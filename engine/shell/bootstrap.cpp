@@ -90,17 +90,21 @@ int EngineBootstrap(uint32_t window, const char* scriptFolder, const char* packB
   return 1;
 }
 
+// The pack and the font are released only once the interpreter has ended:
+// released first, as the steps were written, a command still running on the
+// interpreter thread could read the closed pack or draw with the freed font.
 int EngineShutdown() {
   g_stopRequest.store(1);
+  if (g_interpreterThread.joinable()) {
+    // a message the interpreter sends meanwhile is still run, so that it can reach its exit
+    while (g_interpreterEnded.load() == 0) {
+      ServiceSentMessage();
+      platform::Sleep(1);
+    }
+    g_interpreterThread.join();
+  }
   PackClose(&g_scriptPack);
   ReleaseMessageFont(g_game.font);
-  if (!g_interpreterThread.joinable()) return 1;  // the loop ended before the engine started
-  // a message the interpreter sends meanwhile is still run, so that it can reach its exit
-  while (g_interpreterEnded.load() == 0) {
-    ServiceSentMessage();
-    platform::Sleep(1);
-  }
-  g_interpreterThread.join();
   return 1;
 }
 

@@ -119,6 +119,7 @@ int ChoicePass(Menu& m) {
     m.highlighted = m.cursor = i;
     if (ClickInChoice(i) || TakeKey(platform::kVkReturn)) return i;
   }
+  TakeKey(platform::kVkReturn);  // Enter over no choice does nothing, now or later
   return kNoResult;
 }
 

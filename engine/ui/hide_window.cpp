@@ -43,6 +43,11 @@ void DrawSceneWithoutWindow(const Surface& dst) {
   DrawParts(dst);
 }
 
+void ClearMenuRequests() {
+  for (auto* r : {&g_input.hotS, &g_input.hotL, &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ})
+    r->store(0);
+}
+
 int HideMessageWindow(const char* waitKind, int64_t waitDetail) {
   const Surface& display = g_pictures[kDisplaySurface];
   Surface saved = CreateSurface(display.dc, 800, 600);
@@ -61,6 +66,7 @@ int HideMessageWindow(const char* waitKind, int64_t waitDetail) {
   BitBlt(display.dc, 0, 0, 800, 600, saved.dc, 0, 0);
   Present(0, 0, 800, 600, display, 0, 0);
   ReleaseSurface(saved);
+  ClearMenuRequests();  // keys pressed while the window was hidden do nothing
   return result;
 }
 

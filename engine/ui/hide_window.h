@@ -11,6 +11,9 @@ namespace qv {
 // The wait is announced again (kind and detail as the caller's) once hidden.
 int HideMessageWindow(const char* waitKind, int64_t waitDetail);
 
+// Drops the six pending requests of the keys S L P B E Q.
+void ClearMenuRequests();
+
 // Draws the scene of the game state onto dst without the message-window
 // frame: the background, the characters and the overlay parts.
 void DrawSceneWithoutWindow(const Surface& dst);

@@ -124,11 +124,6 @@ Outcome OpenDialog(Wait& w, int kind) {
 
 Outcome TitleIfAgreed() { return AskReturnToTitle() ? kGoOn : kKeepWaiting; }
 
-void ClearRequests() {
-  for (auto* r : {&g_input.hotS, &g_input.hotL, &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ})
-    r->store(0);
-}
-
 // The keys S L P B E Q: the first one pending acts, and all six are cleared.
 Outcome HandleRequest(Wait& w) {
   std::atomic<int32_t>* requests[] = {&g_input.hotS, &g_input.hotL, &g_input.hotP,
@@ -137,7 +132,7 @@ Outcome HandleRequest(Wait& w) {
   for (int i = 0; i < 6 && pending < 0; ++i)
     if (requests[i]->load()) pending = i;
   if (pending < 0) return kKeepWaiting;
-  ClearRequests();
+  ClearMenuRequests();
   switch (pending) {
     case 0: return InNormalPlay() ? OpenDialog(w, kDialogSave) : kKeepWaiting;
     case 1: return InNormalPlay() ? OpenDialog(w, kDialogLoad) : kKeepWaiting;
@@ -191,7 +186,6 @@ Outcome WaitPass(Wait& w, bool firstPass) {
   }
   if (TakeRightClick()) {
     if (!HideMessageWindow("message", g_waitMessage)) return kQuit;
-    ClearRequests();
     AnnounceWait();
     return kKeepWaiting;
   }
