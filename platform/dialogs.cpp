@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include <atomic>
+
 #include <cstdio>
 
 #include "platform/backend.h"
@@ -58,6 +60,16 @@ int RunDialog(const DialogTemplate& dialog) {
   int answer = backend && backend->runDialog ? backend->runDialog(spec) : AnswerAsMessageBox(backend, spec);
   TraceEvent("dialog").Int("id", spec.id).Int("answer", answer);
   return answer;
+}
+
+namespace {
+std::atomic<void (*)()> g_modalHook{nullptr};
+}
+
+void SetModalLoopHook(void (*hook)()) { g_modalHook = hook; }
+
+void RunModalLoopHook() {
+  if (void (*hook)() = g_modalHook.load()) hook();
 }
 
 }  // namespace platform

@@ -41,4 +41,10 @@ struct DialogTemplate {
 // when it opens and one with id and answer when it closes.
 int RunDialog(const DialogTemplate& dialog);
 
+// While a box runs its loop on the main thread, the window's other work goes
+// on: the engine sets what each step of that loop also does (sent messages,
+// the window timer).
+void SetModalLoopHook(void (*hook)());
+void RunModalLoopHook();
+
 }  // namespace platform

@@ -94,7 +94,8 @@ bool PeekWindowMessage(WindowMessage* out) {
     }
   }
   if (g_backend && g_backend->pollInput && g_backend->pollInput(out)) {
-    if (out->message >= kMsgMouseMove && out->message <= kMsgMButtonUp) SetCursorPosition(out->x, out->y);
+    if (!g_backend->tracksCursor && out->message >= kMsgMouseMove && out->message <= kMsgMButtonUp)
+      SetCursorPosition(out->x, out->y);
     TrackKeyState(*out);
     g_messageX = out->x;
     g_messageY = out->y;

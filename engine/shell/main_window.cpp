@@ -97,6 +97,7 @@ void Create() {
   PlaceMainWindow(false, 0, 0, kFramedWidth, IsNtProductType() ? kFramedHeightNt : kFramedHeightOther);
   g_createScreenWidth = ScreenWidth();
   SetWindowTimer(50);
+  RaiseMainWindow();  // the focus and the foreground, as creation takes them
 }
 
 void Destroy() {
@@ -176,7 +177,22 @@ void MovieCursor(uint32_t hide) {
 
 }  // namespace
 
-void MarkMainThread() { g_mainThread = std::this_thread::get_id(); }
+// A box's own loop on the main thread (the quit confirmation) still runs the
+// messages the interpreter sends and the 50 ms timer, as a dialog loop would.
+void ModalLoopStep() {
+  static uint32_t lastTick = 0;
+  ServiceSentMessage();
+  uint32_t now = platform::Now();
+  if (now - lastTick >= 50) {
+    lastTick = now;
+    MainWindowProc(kMainWindow, kMsgTimer, 1, 0);
+  }
+}
+
+void MarkMainThread() {
+  g_mainThread = std::this_thread::get_id();
+  platform::SetModalLoopHook(ModalLoopStep);
+}
 
 int RunQuitConfirmation() {
   DialogTemplate quit{};

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialog_render.h"
+#include "platform/dialogs.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform::sdl {
@@ -71,7 +72,7 @@ bool Abandon(const std::shared_ptr<Request>& request) {
 }  // namespace
 
 int ShowBox(const DialogSpec& spec, bool errorReported) {
-  if (!S().window) return DesktopBox(spec, errorReported);
+  if (!S().windowOpen) return DesktopBox(spec, errorReported);
   auto request = std::make_shared<Request>();
   request->spec = spec;
   {
@@ -87,6 +88,7 @@ int ShowBox(const DialogSpec& spec, bool errorReported) {
       FinishAnsweredBox();
       Render();
       if (request->answer.load()) break;
+      platform::RunModalLoopHook();
     } else if (Now() - S().lastService.load() > kMainThreadGoneMs && Abandon(request)) {
       if (!errorReported) Report(spec);
       return spec.cancelId;

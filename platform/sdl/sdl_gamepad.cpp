@@ -18,10 +18,21 @@ constexpr double kFullTiltPixelsPerSecond = 900;
 
 std::vector<SDL_GameController*> g_controllers;
 uint32_t g_lastMove = 0;
+int g_skipButtonsHeld = 0;  // either shoulder button holds the skip key
+
+void SkipButton(bool down) {
+  int before = g_skipButtonsHeld;
+  g_skipButtonsHeld = std::max(0, g_skipButtonsHeld + (down ? 1 : -1));
+  if ((before == 0) != (g_skipButtonsHeld == 0)) EngineKey(kVkControl, down);
+}
 double g_pointerX = -1, g_pointerY = -1;
 
+// A controller present at start is announced again by an added event: open it once.
 void Open(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (SDL_GameController* c : g_controllers)
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
   if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) g_controllers.push_back(c);
 }
 
@@ -60,7 +71,7 @@ void EngineControllerButton(uint8_t button, bool down) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: EngineKey(kVkUp, down); break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: EngineKey(kVkDown, down); break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: EngineKey(kVkControl, down); break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: SkipButton(down); break;
     case SDL_CONTROLLER_BUTTON_START: EngineKey(kVkEscape, down); break;
     default: break;
   }

@@ -68,6 +68,7 @@ void OnKey(const SDL_KeyboardEvent& e) {
   DialogBox* box = OpenBox();
   int vk = VirtualKeyOf(e.keysym.sym);
   if (box && down) {
+    if (e.repeat) return;  // a key held since before the box opened does not answer it
     DialogKey key;
     if (BoxKeyOf(e.keysym.sym, e.keysym.mod, &key)) box->OnKey(key);
     return;

@@ -20,7 +20,8 @@ struct State {
   SdlOptions options;
   std::thread::id mainThread;
 
-  SDL_Window* window = nullptr;
+  SDL_Window* window = nullptr;              // main thread only
+  std::atomic<bool> windowOpen{false};       // whether there is a window, for any thread
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool fullScreen = false;

@@ -101,6 +101,7 @@ bool OpenVideo(const char* utf8Title) {
     return false;
   }
   SDL_StopTextInput();  // no input method: keys arrive as keys
+  s.windowOpen = true;
   s.fullScreen = false;
   s.redrawAll = true;
   UpdatePictureRect();
@@ -110,6 +111,7 @@ bool OpenVideo(const char* utf8Title) {
 
 void CloseVideo() {
   State& s = S();
+  s.windowOpen = false;
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.window) SDL_DestroyWindow(s.window);
