@@ -27,7 +27,7 @@ struct Backend {
   void (*service)() = nullptr;
   // Any thread: a modal dialog; returns the id of the control that closed it.
   // Null: the dialog is answered through messageBox.
-  int (*runDialog)(const DialogSpec& spec) = nullptr;
+  int (*runDialog)(const DialogSpec& desc) = nullptr;
   // Main thread: the window appears (its creation) and goes (its destruction).
   void (*openWindow)(const std::string& utf8Title) = nullptr;
   void (*closeWindow)() = nullptr;

@@ -62,40 +62,40 @@ std::vector<std::string> WrapText(const std::string& utf8, int maxWidth,
 }
 
 DialogSpec MessageBoxSpec(const std::string& text, const std::string& title, uint32_t flags) {
-  DialogSpec spec;
-  spec.caption = title;
-  spec.text = text;
-  spec.icon = IconOf(flags);
+  DialogSpec desc;
+  desc.caption = title;
+  desc.text = text;
+  desc.icon = IconOf(flags);
   if ((flags & 0xF) == kMbOkCancel) {
-    spec.buttons = {{kIdOk, "OK"}, {kIdCancel, "キャンセル"}};
-    spec.cancelId = kIdCancel;
-    spec.defaultButton = (flags & kMbDefButton2) ? 1 : 0;
+    desc.buttons = {{kIdOk, "OK"}, {kIdCancel, "キャンセル"}};
+    desc.cancelId = kIdCancel;
+    desc.defaultButton = (flags & kMbDefButton2) ? 1 : 0;
   } else {
-    spec.buttons = {{kIdOk, "OK"}};
-    spec.cancelId = kIdOk;  // Escape and the close box answer OK when there is no Cancel
+    desc.buttons = {{kIdOk, "OK"}};
+    desc.cancelId = kIdOk;  // Escape and the close box answer OK when there is no Cancel
   }
-  return spec;
+  return desc;
 }
 
-DialogBox::DialogBox(DialogSpec spec, const TextMeasure& measure) : spec_(std::move(spec)) {
-  if (spec_.buttons.empty()) spec_.buttons.push_back({kIdOk, "OK"});
-  focus_ = std::clamp(spec_.defaultButton, 0, static_cast<int>(spec_.buttons.size()) - 1);
+DialogBox::DialogBox(DialogSpec desc, const TextMeasure& measure) : desc_(std::move(desc)) {
+  if (desc_.buttons.empty()) desc_.buttons.push_back({kIdOk, "OK"});
+  focus_ = std::clamp(desc_.defaultButton, 0, static_cast<int>(desc_.buttons.size()) - 1);
   Layout(measure);
 }
 
 void DialogBox::Layout(const TextMeasure& m) {
-  lines_ = WrapText(spec_.text, kMaxTextWidth, m.width);
+  lines_ = WrapText(desc_.text, kMaxTextWidth, m.width);
   int textW = 0;
   for (const std::string& line : lines_) textW = std::max(textW, m.width(line));
   int lineStep = m.lineHeight + kLineGap;
   int textH = static_cast<int>(lines_.size()) * lineStep - kLineGap;
-  bool hasIcon = spec_.icon != DialogIcon::kNone;
+  bool hasIcon = desc_.icon != DialogIcon::kNone;
   int iconW = hasIcon ? kIconSize + kMargin : 0;
   int bodyH = std::max(textH, hasIcon ? kIconSize : 0);
 
   std::vector<int> widths;
   int buttonsW = 0;
-  for (const DialogButtonSpec& b : spec_.buttons) {
+  for (const DialogButtonSpec& b : desc_.buttons) {
     widths.push_back(std::max(kButtonW, m.width(b.label) + kButtonPadding));
     buttonsW += widths.back();
   }
@@ -103,7 +103,7 @@ void DialogBox::Layout(const TextMeasure& m) {
 
   int captionH = std::max(18, m.captionHeight + 6);
   int closeSize = captionH - 4;
-  int captionW = m.width(spec_.caption) + closeSize + 16;
+  int captionW = m.width(desc_.caption) + closeSize + 16;
   int clientW = std::max({iconW + textW, buttonsW, captionW - 2 * kMargin, kMinClientWidth}) + 2 * kMargin;
   int clientH = kMargin + bodyH + kMargin + kButtonH + kMargin;
   int w = std::min(clientW + 2 * kBorder, kScreenWidth);
@@ -148,13 +148,13 @@ void DialogBox::MoveFocus(int step) {
 
 void DialogBox::Activate(int index) {
   if (answer_) return;
-  answer_ = spec_.buttons[index].id;
+  answer_ = desc_.buttons[index].id;
   changed_ = true;
 }
 
 void DialogBox::Close() {
-  if (answer_ || !spec_.cancelId) return;
-  answer_ = spec_.cancelId;
+  if (answer_ || !desc_.cancelId) return;
+  answer_ = desc_.cancelId;
   changed_ = true;
 }
 

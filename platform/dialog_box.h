@@ -49,9 +49,9 @@ class DialogBox {
   static constexpr int kCloseBox = -2;  // the caption's close box, where a button index would be
   static constexpr int kNothing = -1;
 
-  DialogBox(DialogSpec spec, const TextMeasure& measure);
+  DialogBox(DialogSpec desc, const TextMeasure& measure);
 
-  const DialogSpec& spec() const { return spec_; }
+  const DialogSpec& desc() const { return desc_; }
   // Layout in picture coordinates (the 800x600 window).
   const Rect& frame() const { return frame_; }
   const Rect& captionBar() const { return caption_; }
@@ -82,7 +82,7 @@ class DialogBox {
   void Activate(int index);
   void Layout(const TextMeasure& measure);
 
-  DialogSpec spec_;
+  DialogSpec desc_;
   Rect frame_, caption_, close_, icon_, text_;
   std::vector<std::string> lines_;
   std::vector<Rect> buttons_;

@@ -194,13 +194,13 @@ void DialogPainter::Paint(const DialogBox& box, DialogPicture* out) const {
     c.Fill(Rect{bar.x + x, bar.y, 1, bar.h}, g);
   }
   Rect close = Local(box.closeBox(), frame);
-  c.Text(captionFont_, bar.x + 4, bar.y + (bar.h - measure_.captionHeight) / 2, box.spec().caption, kLight,
+  c.Text(captionFont_, bar.x + 4, bar.y + (bar.h - measure_.captionHeight) / 2, box.desc().caption, kLight,
          Rect{bar.x, bar.y, close.x - bar.x - 2, bar.h});
   bool closeDown = box.pressed() == DialogBox::kCloseBox && box.hover() == DialogBox::kCloseBox;
   RaisedButton(c, close, closeDown);
   CloseMark(c, close, closeDown ? 1 : 0);
 
-  Icon(c, box.spec().icon, Local(box.iconRect(), frame), symbolFont_);
+  Icon(c, box.desc().icon, Local(box.iconRect(), frame), symbolFont_);
   Rect text = Local(box.textRect(), frame);
   int lineStep = measure_.lineHeight + 3;
   for (size_t i = 0; i < box.lines().size(); ++i)
@@ -214,7 +214,7 @@ void DialogPainter::Paint(const DialogBox& box, DialogPicture* out) const {
     Rect face = focused ? Rect{b.x + 1, b.y + 1, b.w - 2, b.h - 2} : b;
     if (focused) c.Edge(b, kBlack, kBlack);
     RaisedButton(c, face, down);
-    const std::string& label = box.spec().buttons[i].label;
+    const std::string& label = box.desc().buttons[i].label;
     int shift = down ? 1 : 0;
     int lx = face.x + (face.w - measure_.width(label)) / 2 + shift;
     int ly = face.y + (face.h - measure_.lineHeight) / 2 + shift;

@@ -14,25 +14,25 @@ namespace platform {
 namespace {
 
 DialogSpec SpecOf(const DialogTemplate& t) {
-  DialogSpec spec;
-  spec.id = t.id;
-  spec.caption = SjisToUtf8(t.sjisCaption ? t.sjisCaption : "");
-  spec.text = SjisToUtf8(t.sjisText ? t.sjisText : "");
+  DialogSpec desc;
+  desc.id = t.id;
+  desc.caption = SjisToUtf8(t.sjisCaption ? t.sjisCaption : "");
+  desc.text = SjisToUtf8(t.sjisText ? t.sjisText : "");
   for (int i = 0; i < t.buttonCount && i < 4; ++i)
-    spec.buttons.push_back({t.buttons[i].id, SjisToUtf8(t.buttons[i].sjisLabel ? t.buttons[i].sjisLabel : "")});
-  spec.defaultButton = t.defaultButton;
-  spec.cancelId = t.cancelId;
-  return spec;
+    desc.buttons.push_back({t.buttons[i].id, SjisToUtf8(t.buttons[i].sjisLabel ? t.buttons[i].sjisLabel : "")});
+  desc.defaultButton = t.defaultButton;
+  desc.cancelId = t.cancelId;
+  return desc;
 }
 
 // A backend that shows only message boxes answers a dialog as a box with
 // OK and Cancel: OK is the first button, Cancel the dialog's cancel answer.
-int AnswerAsMessageBox(Backend* backend, const DialogSpec& spec) {
-  if (!backend || !backend->messageBox) return spec.buttons.empty() ? spec.cancelId : spec.buttons[0].id;
-  uint32_t flags = spec.buttons.size() > 1 ? kMbOkCancel : kMbOk;
-  int answer = backend->messageBox(spec.text, spec.caption, flags);
-  if (answer == kIdCancel) return spec.cancelId;
-  return spec.buttons.empty() ? kIdOk : spec.buttons[0].id;
+int AnswerAsMessageBox(Backend* backend, const DialogSpec& desc) {
+  if (!backend || !backend->messageBox) return desc.buttons.empty() ? desc.cancelId : desc.buttons[0].id;
+  uint32_t flags = desc.buttons.size() > 1 ? kMbOkCancel : kMbOk;
+  int answer = backend->messageBox(desc.text, desc.caption, flags);
+  if (answer == kIdCancel) return desc.cancelId;
+  return desc.buttons.empty() ? kIdOk : desc.buttons[0].id;
 }
 
 }  // namespace
@@ -54,11 +54,11 @@ int MessageBox(const char* sjisText, const char* sjisTitle, uint32_t flags, BoxK
 }
 
 int RunDialog(const DialogTemplate& dialog) {
-  DialogSpec spec = SpecOf(dialog);
-  TraceEvent("dialog").Int("id", spec.id).Utf8("text", spec.caption + "\n" + spec.text);
+  DialogSpec desc = SpecOf(dialog);
+  TraceEvent("dialog").Int("id", desc.id).Utf8("text", desc.caption + "\n" + desc.text);
   Backend* backend = CurrentBackend();
-  int answer = backend && backend->runDialog ? backend->runDialog(spec) : AnswerAsMessageBox(backend, spec);
-  TraceEvent("dialog").Int("id", spec.id).Int("answer", answer);
+  int answer = backend && backend->runDialog ? backend->runDialog(desc) : AnswerAsMessageBox(backend, desc);
+  TraceEvent("dialog").Int("id", desc.id).Int("answer", answer);
   return answer;
 }
 

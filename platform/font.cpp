@@ -297,7 +297,7 @@ void BlendGlyph(const Glyph& g, uint16_t* pixels, int width, int height, int ori
 
 }  // namespace
 
-uint32_t FontCreate(const FontSpec& spec) {
+uint32_t FontCreate(const FontSpec& desc) {
   Service& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);
   int slot = 0;
@@ -307,13 +307,13 @@ uint32_t FontCreate(const FontSpec& spec) {
     s.library = nullptr;
     return 0;
   }
-  int weight = spec.weight > 0 ? spec.weight : 400;
+  int weight = desc.weight > 0 ? desc.weight : 400;
   FaceMatch match;
-  std::string family = spec.sjisFace ? SjisToUtf8(spec.sjisFace) : std::string();
+  std::string family = desc.sjisFace ? SjisToUtf8(desc.sjisFace) : std::string();
   if (!MatchFace(s, family, weight, &match)) return 0;
   auto font = std::make_unique<Font>();
   if (FT_New_Face(s.library, match.file.c_str(), match.index, &font->face) != 0) return 0;
-  if (!SizeFace(font->face, spec.height, &font->metrics)) {
+  if (!SizeFace(font->face, desc.height, &font->metrics)) {
     FT_Done_Face(font->face);
     return 0;
   }

@@ -14,7 +14,7 @@ struct FontSpec {
 };
 
 // Returns a font id (> 0), or 0 when no usable face was found.
-uint32_t FontCreate(const FontSpec& spec);
+uint32_t FontCreate(const FontSpec& desc);
 void FontRelease(uint32_t font);
 
 struct FontMetrics { int ascent, descent, height; };

@@ -59,7 +59,7 @@ void Apply(DialogBox& box, const Step& s) {
 TEST(DialogBox, KeysAndThePointerGiveTheAnswer) {
   struct Case {
     const char* name;
-    DialogSpec spec;
+    DialogSpec desc;
     std::vector<Step> steps;
     int answer;
   };
@@ -81,7 +81,7 @@ TEST(DialogBox, KeysAndThePointerGiveTheAnswer) {
       {"the first answer stays", OkCancel(), {Key(DialogKey::kEscape), Key(DialogKey::kEnter)}, kIdCancel},
   };
   for (const Case& c : cases) {
-    DialogBox box(c.spec, FixedMeasure());
+    DialogBox box(c.desc, FixedMeasure());
     for (const Step& s : c.steps) Apply(box, s);
     EXPECT_EQ(box.answer(), c.answer) << c.name;
   }
@@ -107,8 +107,8 @@ TEST(DialogBox, LayoutKeepsEverythingInsideTheWindow) {
       MessageBoxSpec("短い", "エラー", kMbOk | kMbIconError),
       MessageBoxSpec(longLine + "\n二行目", "警告", kMbIconWarning),
   };
-  for (const DialogSpec& spec : specs) {
-    DialogBox box(spec, FixedMeasure());
+  for (const DialogSpec& desc : specs) {
+    DialogBox box(desc, FixedMeasure());
     const Rect& f = box.frame();
     EXPECT_GE(f.x, 0);
     EXPECT_GE(f.y, 0);
@@ -118,7 +118,7 @@ TEST(DialogBox, LayoutKeepsEverythingInsideTheWindow) {
     auto inside = [&](const Rect& r) {
       return r.x >= f.x && r.y >= f.y && r.x + r.w <= f.x + f.w && r.y + r.h <= f.y + f.h;
     };
-    EXPECT_TRUE(inside(box.textRect())) << spec.text;
+    EXPECT_TRUE(inside(box.textRect())) << desc.text;
     EXPECT_TRUE(inside(box.closeBox()));
     for (size_t i = 0; i < box.buttons().size(); ++i) {
       EXPECT_TRUE(inside(box.buttons()[i]));

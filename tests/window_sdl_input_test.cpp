@@ -2,7 +2,6 @@
 // pointer's position.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <atomic>
 #include <chrono>

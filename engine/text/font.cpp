@@ -48,8 +48,8 @@ void CopyFace(char (&out)[100], const char* face) {
 
 // The character height is computed for 96 pixels per inch whatever the display.
 uint32_t CreateLogicalFont(int pointSize, int weight, const char* face) {
-  platform::FontSpec spec{face, -MulDiv(pointSize, 96, 72), weight, true};
-  return platform::FontCreate(spec);
+  platform::FontSpec desc{face, -MulDiv(pointSize, 96, 72), weight, true};
+  return platform::FontCreate(desc);
 }
 
 int DescentOf(uint32_t font) {

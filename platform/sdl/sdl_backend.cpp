@@ -48,7 +48,7 @@ int MessageBoxInWindow(const std::string& text, const std::string& title, uint32
   return ShowBox(MessageBoxSpec(text, title, flags), (flags & kMbErrorReport) != 0);
 }
 
-int DialogInWindow(const DialogSpec& spec) { return ShowBox(spec, false); }
+int DialogInWindow(const DialogSpec& desc) { return ShowBox(desc, false); }
 
 void Invalidate(int x, int y, int w, int h) { MarkDirty(x, y, w, h); }
 

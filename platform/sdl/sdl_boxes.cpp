@@ -20,7 +20,7 @@ constexpr uint32_t kWaitStepMs = 10;
 constexpr uint32_t kMainThreadGoneMs = 5000;
 
 struct Request {
-  DialogSpec spec;
+  DialogSpec desc;
   std::atomic<int> answer{0};
 };
 
@@ -33,28 +33,28 @@ DialogPicture g_picture;
 Rect g_lastArea;
 bool g_overlayChanged = false;
 
-void Report(const DialogSpec& spec) {
-  std::fprintf(stderr, "%s: %s\n", spec.caption.c_str(), spec.text.c_str());
+void Report(const DialogSpec& desc) {
+  std::fprintf(stderr, "%s: %s\n", desc.caption.c_str(), desc.text.c_str());
 }
 
 // The desktop's own box, before the game window exists or after it has gone.
-int DesktopBox(const DialogSpec& spec, bool errorReported) {
-  if (!errorReported) Report(spec);
-  if (!OnMainThread()) return spec.cancelId;
+int DesktopBox(const DialogSpec& desc, bool errorReported) {
+  if (!errorReported) Report(desc);
+  if (!OnMainThread()) return desc.cancelId;
   std::vector<SDL_MessageBoxButtonData> buttons;
-  for (size_t i = 0; i < spec.buttons.size(); ++i) {
+  for (size_t i = 0; i < desc.buttons.size(); ++i) {
     uint32_t flags = 0;
-    if (static_cast<int>(i) == spec.defaultButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (spec.buttons[i].id == spec.cancelId) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons.push_back(SDL_MessageBoxButtonData{flags, spec.buttons[i].id, spec.buttons[i].label.c_str()});
+    if (static_cast<int>(i) == desc.defaultButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (desc.buttons[i].id == desc.cancelId) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons.push_back(SDL_MessageBoxButtonData{flags, desc.buttons[i].id, desc.buttons[i].label.c_str()});
   }
-  uint32_t kind = spec.icon == DialogIcon::kError     ? SDL_MESSAGEBOX_ERROR
-                  : spec.icon == DialogIcon::kWarning ? SDL_MESSAGEBOX_WARNING
+  uint32_t kind = desc.icon == DialogIcon::kError     ? SDL_MESSAGEBOX_ERROR
+                  : desc.icon == DialogIcon::kWarning ? SDL_MESSAGEBOX_WARNING
                                                       : SDL_MESSAGEBOX_INFORMATION;
-  SDL_MessageBoxData data{kind, nullptr, spec.caption.c_str(), spec.text.c_str(), static_cast<int>(buttons.size()),
+  SDL_MessageBoxData data{kind, nullptr, desc.caption.c_str(), desc.text.c_str(), static_cast<int>(buttons.size()),
                           buttons.data(), nullptr};
   int pressed = 0;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return spec.cancelId;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return desc.cancelId;
   return pressed;
 }
 
@@ -71,10 +71,10 @@ bool Abandon(const std::shared_ptr<Request>& request) {
 
 }  // namespace
 
-int ShowBox(const DialogSpec& spec, bool errorReported) {
-  if (!S().windowOpen) return DesktopBox(spec, errorReported);
+int ShowBox(const DialogSpec& desc, bool errorReported) {
+  if (!S().windowOpen) return DesktopBox(desc, errorReported);
   auto request = std::make_shared<Request>();
-  request->spec = spec;
+  request->desc = desc;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_queue.push_back(request);
@@ -90,8 +90,8 @@ int ShowBox(const DialogSpec& spec, bool errorReported) {
       if (request->answer.load()) break;
       platform::RunModalLoopHook();
     } else if (Now() - S().lastService.load() > kMainThreadGoneMs && Abandon(request)) {
-      if (!errorReported) Report(spec);
-      return spec.cancelId;
+      if (!errorReported) Report(desc);
+      return desc.cancelId;
     }
     platform::Sleep(kWaitStepMs);
   }
@@ -106,7 +106,7 @@ void ActivateNextBox() {
   if (g_queue.empty() || !S().window) return;
   if (!g_painter) g_painter = std::make_unique<DialogPainter>();
   g_shown = g_queue.front();
-  g_box = std::make_unique<DialogBox>(g_shown->spec, g_painter->measure());
+  g_box = std::make_unique<DialogBox>(g_shown->desc, g_painter->measure());
   ReleaseEverything();  // what was held down is let go before the box takes the input
 }
 
@@ -135,8 +135,8 @@ void AbandonAllBoxes() {
   g_overlayChanged = false;
   g_lastArea = Rect{};
   for (auto& request : left) {
-    Report(request->spec);
-    request->answer.store(request->spec.cancelId);
+    Report(request->desc);
+    request->answer.store(request->desc.cancelId);
   }
 }
 

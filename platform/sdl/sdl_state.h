@@ -76,7 +76,7 @@ bool HandleControllerEvent(const SDL_Event& e);
 void MovePointerWithSticks();
 
 // sdl_boxes.cpp: message boxes and dialogs inside the window.
-int ShowBox(const DialogSpec& spec, bool errorReported);
+int ShowBox(const DialogSpec& desc, bool errorReported);
 DialogBox* OpenBox();  // the box shown now, if any
 void ActivateNextBox();
 void FinishAnsweredBox();
