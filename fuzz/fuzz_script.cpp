@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/scenario.h"
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
     platform::UseSimulatedClock();
     platform::RegisterMainThread();
+    qv::CreateGameSurfaces();  // the commands draw on the surfaces the game window always has
     return true;
   }();
   (void)once;

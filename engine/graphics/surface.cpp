@@ -48,16 +48,20 @@ void FreeSurface(const Surface& s) {
 
 }  // namespace
 
+void CreateGameSurfaces() {
+  MakeSurface(&g_pictures[0], kWindowDc, 800, 600);
+  for (int i = 1; i < 18; ++i) MakeSurface(&g_pictures[i], g_pictures[0].dc, 800, 600);
+  for (Surface& s : g_windowParts) MakeSurface(&s, g_pictures[0].dc, 800, 600);
+  MakeSurface(&g_decode, g_pictures[0].dc, 2048, 2048);
+}
+
 uint32_t CreateGameWindow(const char* folder, const char* packBaseName) {
   if (platform::ScreenBitsPerPixel() < 16) {
     ErrorBox(J("画面カラーを65535色(16Bit High Color)以上に設定してください"));
     return 0;
   }
   g_window = kMainWindow;
-  MakeSurface(&g_pictures[0], kWindowDc, 800, 600);
-  for (int i = 1; i < 18; ++i) MakeSurface(&g_pictures[i], g_pictures[0].dc, 800, 600);
-  for (Surface& s : g_windowParts) MakeSurface(&s, g_pictures[0].dc, 800, 600);
-  MakeSurface(&g_decode, g_pictures[0].dc, 2048, 2048);
+  CreateGameSurfaces();
 
   PackOpenBase(&g_cgPack, folder, packBaseName);
   if (g_cgPack.data == platform::kInvalidFile) {

@@ -36,6 +36,8 @@ inline uint16_t* PixelAt(const Surface& s, int x, int y) {
 // Makes the surfaces and opens the picture pack folder + base + ".idx"/".pak".
 // Returns the window handle, or 0 after its error box.
 uint32_t CreateGameWindow(const char* folder, const char* packBaseName);
+// The fixed surfaces alone: the 18 pictures, the 5 window parts, the decode surface.
+void CreateGameSurfaces();
 Surface CreateSurface(uint32_t compatibleDc, int width, int height);
 void ReleaseSurface(const Surface& s);
 void Present(int x, int y, int width, int height, const Surface& s, int sx, int sy);
