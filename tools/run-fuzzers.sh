@@ -9,7 +9,7 @@ for target in "$bin"/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$corpus_root/$name"
-  if (cd "$corpus_root" && "$target" "$corpus_root/$name" -max_total_time="$seconds" -rss_limit_mb=4096 \
+  if (cd "$corpus_root" && "$target" "$corpus_root/$name" -max_total_time="$seconds" -seed=1 -rss_limit_mb=4096 \
         > "$corpus_root/$name.log" 2>&1); then
     echo "fuzz $name: $(grep -Eo 'Done [0-9]+ runs' "$corpus_root/$name.log" | tail -1)"
   else
