@@ -34,6 +34,13 @@ constexpr uint32_t kInstallInfoReadSize = 260;
 
 void CopyText(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text); }
 
+// The media root always ends with a backslash.
+void SetMediaRoot(const char* mediaRoot) {
+  CopyText(g_paths.mediaRoot, sizeof g_paths.mediaRoot, mediaRoot);
+  size_t n = std::strlen(g_paths.mediaRoot);
+  if (n == 0 || g_paths.mediaRoot[n - 1] != '\\') CopyText(g_paths.mediaRoot + n, sizeof g_paths.mediaRoot - n, "\\");
+}
+
 // The path of "qv.ifo": under the user's application data on NT 5.x, else in
 // the Windows folder.
 void InstallInfoPath(char* out, size_t size) {
@@ -79,9 +86,7 @@ void UseGameFolder() {
   std::snprintf(g_paths.cgFolder, sizeof g_paths.cgFolder, "%sCG\\", root);
   std::snprintf(g_paths.scriptFolder, sizeof g_paths.scriptFolder, "%sScript\\", root);
   std::snprintf(g_paths.waveFolder, sizeof g_paths.waveFolder, "%sWAVE\\", root);
-  CopyText(g_paths.mediaRoot, sizeof g_paths.mediaRoot, g_options.mediaRoot);
-  size_t n = std::strlen(g_paths.mediaRoot);
-  if (n == 0 || g_paths.mediaRoot[n - 1] != '\\') CopyText(g_paths.mediaRoot + n, sizeof g_paths.mediaRoot - n, "\\");
+  SetMediaRoot(g_options.mediaRoot);
 }
 
 // Reads the game profile; 0 after an error box that names the file and the problem.
@@ -194,9 +199,7 @@ void ParseInstallInfo(const char* text, size_t length, InstallInfo* out) {
 void BuildDataFolders(const char* installRoot, int maximumInstall, const char* mediaRoot) {
   CopyText(g_paths.installRoot, sizeof g_paths.installRoot, installRoot);
   g_paths.maximumInstall = maximumInstall;
-  CopyText(g_paths.mediaRoot, sizeof g_paths.mediaRoot, mediaRoot);
-  size_t n = std::strlen(g_paths.mediaRoot);
-  if (n == 0 || g_paths.mediaRoot[n - 1] != '\\') CopyText(g_paths.mediaRoot + n, sizeof g_paths.mediaRoot - n, "\\");
+  SetMediaRoot(mediaRoot);
   std::snprintf(g_paths.gameFolder, sizeof g_paths.gameFolder, "%sVessa\\QV\\", installRoot);
   std::snprintf(g_paths.cgFolder, sizeof g_paths.cgFolder, "%sVessa\\QV\\CG\\", installRoot);
   std::snprintf(g_paths.scriptFolder, sizeof g_paths.scriptFolder, "%sVessa\\QV\\Script\\", installRoot);
