@@ -3,9 +3,9 @@
 // font (command 20 and slot restore).
 #include <benchmark/benchmark.h>
 
+#include "engine/core/errorbox.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/surface.h"
-#include "engine/shell/errorbox.h"
 #include "engine/text/font.h"
 #include "platform/font.h"
 

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
 #include "engine/text/layout.h"
 #include "engine/ui/menu_buttons.h"
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/archive/pack.h"
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "platform/fs.h"
 
 namespace {

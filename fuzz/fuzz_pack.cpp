@@ -10,7 +10,8 @@
 #include <string>
 
 #include "engine/archive/pack.h"
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "platform/fs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

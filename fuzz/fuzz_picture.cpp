@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/process.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/surface.h"
-#include "engine/shell/shell.h"
 #include "platform/fs.h"
 
 namespace {

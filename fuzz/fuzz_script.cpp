@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/process.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/scenario.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

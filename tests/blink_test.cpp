@@ -1,6 +1,7 @@
 // The eye blinker: its frame cycle and pauses on the clock, where the frames
 // go (display surface and window, never the scene), what suspends it, shared
 // blink states, the clock's wrap, and keeping out of Present's way.
+#include "engine/core/product.h"
 #include "engine/graphics/blink.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/errorbox.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/surface.h"
-#include "engine/shell/errorbox.h"
 #include "engine/text/font.h"
 #include "platform/font.h"
 #include "tests/support/support.h"

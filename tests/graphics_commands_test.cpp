@@ -5,11 +5,12 @@
 
 #include <cstring>
 
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/blink.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/interpreter.h"
-#include "engine/shell/shell.h"
 #include "platform/fs.h"
 #include "platform/trace.h"
 #include "tests/support/game.h"

@@ -1,5 +1,6 @@
 // The statement loop: numbered-command syntax and its two invalid paths,
 // the built-in statements, resume points, halting, the command table.
+#include "engine/core/product.h"
 #include "engine/script/interpreter.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/arguments.h"
 #include "engine/script/command_table.h"
 #include "engine/script/scenario.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/text/font.h"
 #include "platform/clock.h"
 #include "platform/trace.h"

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/archive/scramble.h"
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "platform/fs.h"
 #include "tests/support/game.h"
 #include "tests/support/support.h"

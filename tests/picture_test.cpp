@@ -1,6 +1,7 @@
 // The picture loader: where pictures are found, what reaches the target and
 // picture surface 10, failures, malformed headers, and BMPs of 16, 24 and 32
 // bits per pixel written by ImageMagick.
+#include "engine/core/product.h"
 #include "engine/graphics/picture.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/process.h"
 #include "engine/graphics/lzss.h"
 #include "engine/save/records.h"
-#include "engine/shell/shell.h"
 #include "platform/fs.h"
 #include "tests/support/game.h"
 #include "tests/support/support.h"

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/save/save_codec.h"
 #include "engine/save/settings.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"

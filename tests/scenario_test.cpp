@@ -1,5 +1,6 @@
 // Scenario files: loading from the script pack or the Script folder, the
 // label table and its lookup, and the source compiler with its round trip.
+#include "engine/core/product.h"
 #include "engine/script/scenario.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/process.h"
 #include "engine/save/records.h"
 #include "engine/script/compile.h"
-#include "engine/shell/shell.h"
 #include "tests/support/game.h"
 #include "tests/support/script_fixture.h"
 

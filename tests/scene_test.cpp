@@ -1,6 +1,7 @@
 // The scene description and its composition: the automatic arguments, the
 // blink-table width, drawing order, keyed parts, the message-window frame,
 // blink preparation, and numbers out of range.
+#include "engine/core/product.h"
 #include "engine/graphics/scene.h"
 
 #include <gtest/gtest.h>

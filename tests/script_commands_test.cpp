@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 #include "tests/support/script_fixture.h"
 

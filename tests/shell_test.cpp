@@ -4,8 +4,9 @@
 
 #include <cstring>
 
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/shell/profile.h"
-#include "engine/shell/shell.h"
 #include "engine/shell/startup.h"
 #include "platform/codepage.h"
 #include "platform/sysinfo.h"

@@ -1,5 +1,6 @@
 // Message layout: texts become cells at pen positions, with the register
 // codes, the line-breaking rule and the speaker-name detection.
+#include "engine/core/product.h"
 #include "engine/text/layout.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/process.h"
 #include "engine/save/records.h"
-#include "engine/shell/shell.h"
 #include "platform/codepage.h"
 #include "tests/support/support.h"
 

@@ -1,6 +1,7 @@
 // The message routines on real surfaces and the real font: what is drawn,
 // what is presented cell by cell, what interrupts the reveal, the pacing by
 // the message speed, the name plate, and the text commands 17 and 20-23.
+#include "engine/core/product.h"
 #include "engine/text/message.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/scenario.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/text/commands.h"
 #include "engine/text/font.h"
 #include "platform/clock.h"

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/archive/pack.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/lzss.h"
-#include "engine/shell/shell.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 #include "tests/support/game.h"

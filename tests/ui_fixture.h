@@ -11,12 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/registers.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/text/font.h"
 #include "platform/backend.h"
 #include "platform/clock.h"

@@ -1,5 +1,6 @@
 // The message wait: clicks, skipping, the keys of the in-game menu, the
 // history view, hiding the window, and the buttons with their help pictures.
+#include "engine/core/product.h"
 #include "engine/ui/message_wait.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/shell/errorbox.h"
+#include "engine/core/errorbox.h"
 #include "platform/backend.h"
 #include "platform/dialog_box.h"
 #include "platform/dialog_render.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/shell/input.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/shell/main_window.h"
-#include "engine/shell/shell.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/backend.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/shell/errorbox.h"
+#include "engine/core/errorbox.h"
 #include "platform/dialogs.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_state.h"

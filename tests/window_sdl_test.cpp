@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/shell/errorbox.h"
+#include "engine/core/errorbox.h"
 #include "platform/backend.h"
 #include "platform/dialogs.h"
 #include "platform/sdl/sdl_backend.h"

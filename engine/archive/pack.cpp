@@ -6,8 +6,9 @@
 
 #include "engine/archive/name_match.h"
 #include "engine/archive/scramble.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 
 namespace qv {
 

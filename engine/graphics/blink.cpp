@@ -1,11 +1,12 @@
 #include "engine/graphics/blink.h"
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 
 namespace qv {

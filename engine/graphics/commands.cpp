@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "engine/core/process.h"
 #include "engine/graphics/effects.h"
 #include "engine/graphics/picture_commands.h"
 #include "engine/graphics/scene.h"
 #include "engine/graphics/transitions.h"
 #include "engine/script/command.h"
-#include "engine/shell/shell.h"
 
 namespace qv {
 

@@ -1,14 +1,14 @@
 #include "engine/graphics/effects.h"
 
 #include "engine/archive/scramble.h"
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/pixelops.h"
 #include "engine/graphics/scene.h"
 #include "engine/media/sound.h"
 #include "engine/script/command.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
 #include "platform/clock.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/shell/errorbox.h"
+#include "engine/core/errorbox.h"
 #include "platform/fs.h"
 
 namespace qv {

@@ -5,10 +5,11 @@
 #include <new>
 
 #include "engine/archive/name_match.h"
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/blink.h"
 #include "engine/graphics/lzss.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
 #include "platform/fs.h"
 
 namespace qv {

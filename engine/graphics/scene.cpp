@@ -1,12 +1,13 @@
 #include "engine/graphics/scene.h"
 
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/blink.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/pixelops.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/registers.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 

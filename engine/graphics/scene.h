@@ -2,6 +2,7 @@
 // surface, six masked characters, six keyed overlay parts and the
 // message-window frame, drawn onto one picture surface.
 #pragma once
+#include "engine/core/product.h"
 #include <cstdint>
 
 namespace qv {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 

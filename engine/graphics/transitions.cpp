@@ -1,5 +1,6 @@
 #include "engine/graphics/transitions.h"
 
+#include "engine/core/input.h"
 #include "engine/graphics/blink.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/picture.h"
@@ -7,7 +8,6 @@
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
-#include "engine/shell/input.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 

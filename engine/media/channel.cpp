@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/shell/errorbox.h"
+#include "engine/core/errorbox.h"
 
 namespace qv {
 

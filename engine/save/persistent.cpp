@@ -8,9 +8,10 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/save_codec.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/graphics/scene_state.h"
+#include "engine/save/scene_state.h"
 
 namespace qv {
 

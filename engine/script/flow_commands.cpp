@@ -2,13 +2,13 @@
 // conditional jumps between scenarios; and the choice and save-text setters.
 #include <cstring>
 
+#include "engine/core/errorbox.h"
 #include "engine/save/records.h"
 #include "engine/script/arguments.h"
 #include "engine/script/command.h"
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
 #include "engine/script/script_commands.h"
-#include "engine/shell/errorbox.h"
 
 namespace qv {
 

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/media/music.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
@@ -10,9 +13,6 @@
 #include "engine/script/scenario.h"
 #include "engine/script/statements.h"
 #include "engine/script/tokenizer.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
 #include "platform/window.h"
@@ -23,7 +23,6 @@ char g_pendingSpeaker[kSpeakerNameSize];
 
 namespace {
 
-uint32_t g_window = 0;
 constexpr int32_t kScriptTextSize = kScriptAreaSize + 1;
 
 bool PositionInScript(int32_t p) { return p >= 0 && p < kScriptTextSize; }
@@ -64,8 +63,6 @@ int WithTail(int statementResult) {
 
 }  // namespace
 
-uint32_t InterpreterWindow() { return g_window; }
-void SetInterpreterWindow(uint32_t window) { g_window = window; }
 
 int ScriptToken(char* out, int stop1, int stop2, int stop3) {
   return ReadToken(g_scriptArea, kScriptTextSize, &g_game.scriptPosition, out, stop1, stop2, stop3);
@@ -83,7 +80,7 @@ int WaitStep(uint32_t ms) {
 
 int StatementTail() {
   int32_t pending = 0;
-  while (GetCdPlayTime(g_window, &pending) != 0) {
+  while (GetCdPlayTime(InterpreterWindow(), &pending) != 0) {
     if (!WaitStep(1)) return 0;
   }
   return WaitStep(1);
@@ -129,7 +126,7 @@ int WaitWhileHalted() {
 }
 
 void RunInterpreter(uint32_t window) {
-  g_window = window;
+  SetInterpreterWindow(window);
   g_game.scriptPosition = 0;
   g_game.playTimeOrigin = platform::Now();
   for (;;) {

@@ -30,11 +30,6 @@ int WaitWhileHalted();
 // The statement tail: waits out a pending CD-audio request, then one step.
 int StatementTail();
 
-// The main window handle the thread was started with.
-uint32_t InterpreterWindow();
-// Sets it without starting the thread (tests that run statements directly).
-void SetInterpreterWindow(uint32_t window);
-
 // Script text helpers for the statements and commands.
 int ScriptToken(char* out, int stop1, int stop2, int stop3);
 // Reads the rest of the line up to CR, writes a NUL at the new position: the

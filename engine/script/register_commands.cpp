@@ -2,15 +2,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/errorbox.h"
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
-#include "engine/script/interpreter.h"
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
 #include "engine/script/script_commands.h"
 #include "engine/script/tokenizer.h"
-#include "engine/shell/errorbox.h"
 #include "platform/clock.h"
 
 namespace qv {

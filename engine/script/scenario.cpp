@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/records.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
 #include "platform/fs.h"
 
 namespace qv {

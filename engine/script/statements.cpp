@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
+#include "engine/core/window_messages.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/surface.h"
 #include "engine/media/sound.h"
@@ -11,9 +15,6 @@
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
 #include "engine/script/tokenizer.h"
-#include "engine/shell/input.h"
-#include "engine/shell/main_window.h"
-#include "engine/shell/shell.h"
 #include "engine/text/message.h"
 #include "engine/ui/message_wait.h"
 #include "platform/window.h"

@@ -1,9 +1,9 @@
 // The play-time origin, the ten stopwatch timers and the wait: 38, 45-47.
+#include "engine/core/errorbox.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/registers.h"
 #include "engine/script/script_commands.h"
-#include "engine/shell/errorbox.h"
 #include "platform/clock.h"
 
 namespace qv {

@@ -4,14 +4,16 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
+#include "engine/core/window_messages.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/scenario.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/shell/window_hooks.h"
 #include "engine/text/font.h"
 #include "platform/clock.h"

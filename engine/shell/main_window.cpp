@@ -3,10 +3,11 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/window_messages.h"
 #include "engine/graphics/surface.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/shell/startup.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
@@ -27,15 +28,6 @@ constexpr const char* kWindowTitle = "Quorvane";
 constexpr int kFramedWidth = 806;  // an 800-wide client area inside the frame
 constexpr int kFramedHeightNt = 629, kFramedHeightOther = 626;
 constexpr uint32_t kLayoutSettleMs = 500;
-
-struct SentMessage {
-  uint32_t message, wparam;
-  int32_t lparam;
-  int32_t result;
-  std::atomic<int> done;
-};
-std::atomic<SentMessage*> g_sent{nullptr};
-std::thread::id g_mainThread;
 
 void ClickAtMessagePos() {
   int x, y;
@@ -190,7 +182,7 @@ void ModalLoopStep() {
 }
 
 void MarkMainThread() {
-  g_mainThread = std::this_thread::get_id();
+  BindMainWindow(MainWindowProc);
   platform::SetModalLoopHook(ModalLoopStep);
 }
 
@@ -247,27 +239,6 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
     default: break;
   }
   return 0;
-}
-
-int32_t SendMainWindowMessage(uint32_t message, uint32_t wparam, int32_t lparam) {
-  if (std::this_thread::get_id() == g_mainThread) return MainWindowProc(kMainWindow, message, wparam, lparam);
-  SentMessage sent{message, wparam, lparam, 0, {0}};
-  SentMessage* expected = nullptr;
-  while (!g_sent.compare_exchange_strong(expected, &sent)) {
-    expected = nullptr;
-    platform::Sleep(1);
-  }
-  while (!sent.done.load()) platform::Sleep(1);
-  return sent.result;
-}
-
-bool ServiceSentMessage() {
-  SentMessage* sent = g_sent.load();
-  if (!sent) return false;
-  sent->result = MainWindowProc(kMainWindow, sent->message, sent->wparam, sent->lparam);
-  g_sent.store(nullptr);
-  sent->done.store(1);
-  return true;
 }
 
 }  // namespace qv

@@ -7,7 +7,8 @@
 #include <string>
 #include <toml++/toml.h>
 
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 

@@ -1,6 +1,7 @@
 // The game profile "qv-profile.toml": the product data the engine needs
 // (keys, speaker table, eye-blink table), shipped with the game data.
 #pragma once
+#include "engine/core/product.h"
 #include <cstddef>
 
 namespace qv {

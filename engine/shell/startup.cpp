@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/graphics/surface.h"
 #include "engine/media/channel.h"
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/shell/bootstrap.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/input.h"
 #include "engine/shell/main_window.h"
 #include "engine/shell/profile.h"
-#include "engine/shell/shell.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"

@@ -14,8 +14,6 @@ void RestartMidi();
 
 // Main thread: remembers which thread is the main one.
 void MarkMainThread();
-// Main thread: runs a message another thread is waiting on; true if there was one.
-bool ServiceSentMessage();
 
 // The main window's own state (display states in main_window.h).
 extern int32_t g_displayState;          // starts at 2, windowed

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "engine/core/errorbox.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
-#include "engine/shell/errorbox.h"
 #include "engine/text/font.h"
 #include "engine/text/message.h"
 

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/records.h"
-#include "engine/shell/errorbox.h"
-#include "engine/shell/shell.h"
 
 namespace qv {
 

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/text/font.h"
 #include "engine/text/layout.h"
 #include "platform/trace.h"

@@ -1,8 +1,8 @@
 #include <climits>
 
+#include "engine/core/errorbox.h"
 #include "engine/graphics/gdi.h"
 #include "engine/text/font.h"
-#include "engine/shell/errorbox.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
 

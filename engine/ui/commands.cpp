@@ -2,10 +2,10 @@
 // window and load dialog opened from the title screen.
 #include "engine/ui/commands.h"
 
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
 #include "engine/script/command.h"
-#include "engine/script/interpreter.h"
 #include "engine/script/registers.h"
-#include "engine/shell/errorbox.h"
 #include "engine/ui/branch_menu.h"
 #include "engine/ui/system_dialog.h"
 

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/scenario.h"
 #include "engine/script/tokenizer.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "engine/text/message.h"
 #include "engine/ui/hide_window.h"
 #include "engine/ui/menu_buttons.h"

@@ -1,9 +1,9 @@
 #include "engine/ui/title_return.h"
 
+#include "engine/core/errorbox.h"
 #include "engine/save/records.h"
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
-#include "engine/shell/errorbox.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
 #include "engine/shell/startup.h"
 #include "frontends/qv/dump.h"
 #include "platform/clock.h"

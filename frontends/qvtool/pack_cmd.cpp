@@ -14,8 +14,9 @@
 
 #include "engine/archive/name_match.h"
 #include "engine/archive/pack.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/shell/profile.h"
-#include "engine/shell/shell.h"
 #include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/codepage.h"

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/save/save_codec.h"
 #include "engine/save/settings.h"
 #include "engine/shell/profile.h"
-#include "engine/shell/shell.h"
 #include "frontends/common/state_json.h"
 #include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/script/compile.h"
 #include "engine/shell/profile.h"
-#include "engine/shell/shell.h"
 #include "frontends/qvtool/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/fs.h"

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/graphics/blink.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/surface.h"
 #include "engine/save/records.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/fs.h"

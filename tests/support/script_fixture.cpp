@@ -3,14 +3,15 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/core/input.h"
+#include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/save/records.h"
 #include "engine/script/compile.h"
 #include "engine/script/interpreter.h"
 #include "engine/script/registers.h"
 #include "engine/script/scenario.h"
 #include "engine/script/script_commands.h"
-#include "engine/shell/input.h"
-#include "engine/shell/shell.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"

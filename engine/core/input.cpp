@@ -1,6 +1,6 @@
-#include "engine/shell/input.h"
+#include "engine/core/input.h"
 
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
 #include "platform/window.h"
 
 namespace qv {

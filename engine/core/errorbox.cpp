@@ -1,4 +1,4 @@
-#include "engine/shell/errorbox.h"
+#include "engine/core/errorbox.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,5 @@
-// Process-wide values of the host shell: the folders found at start-up, the
-// flags shared between the main thread and the interpreter thread, and the
-// product data taken from the game profile.
+// Process-wide values: the folders found at start-up, the flags shared
+// between the main thread and the interpreter thread, the frontend's options.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -29,39 +28,6 @@ extern std::atomic<int32_t> g_interpreterEnded;
 extern int32_t g_mainLoopRunning;
 extern uint8_t g_keyState[256];
 
-// Product data from the game profile.
-struct Profile {
-  char scrambleKey[47];  // 46 printable ASCII characters
-  char scriptKey[7];     // 6 upper-case letters
-};
-extern Profile g_profile;
-
-struct SpeakerEntry {
-  char name[64];  // Shift-JIS; empty: free entry
-  int32_t red, green, blue;
-  int32_t spare;
-};
-struct BlinkEntry {
-  char picture[64];
-  int32_t frames;
-  int32_t width, height;
-  int32_t unused[2];
-  int32_t x, y;
-  int32_t timing[3];  // entry 0 only: [1] frame interval, [2] base pause
-  int32_t anchor;
-};
-struct ButtonEntry {
-  int32_t enabled;
-  int32_t hitX, hitY, hitW, hitH;
-  int32_t lightX, lightY, lightW, lightH;
-};
-constexpr int kSpeakers = 80;
-constexpr int kBlinkEntries = 32;
-constexpr int kButtons = 8;
-extern SpeakerEntry g_speakers[kSpeakers];
-extern BlinkEntry g_blinks[kBlinkEntries];
-extern ButtonEntry g_buttons[kButtons];
-
 // Options the frontend sets before start-up.
 struct ShellOptions {
   bool startupWait = true;      // the one-second wait before anything else
@@ -73,5 +39,10 @@ extern ShellOptions g_options;
 
 // Why the main loop ended (for the trace): "end", "close", "script", "timeout", "media".
 extern const char* g_endReason;
+
+// The main window handle the interpreter thread was started with.
+uint32_t InterpreterWindow();
+// Sets it without starting the thread (tests that run statements directly).
+void SetInterpreterWindow(uint32_t window);
 
 }  // namespace qv

@@ -1,4 +1,6 @@
-#include "engine/shell/shell.h"
+#include "engine/core/process.h"
+
+#include "engine/core/product.h"
 
 namespace qv {
 
@@ -13,5 +15,11 @@ BlinkEntry g_blinks[kBlinkEntries];
 ButtonEntry g_buttons[kButtons];
 ShellOptions g_options;
 const char* g_endReason = nullptr;
+
+namespace {
+std::atomic<uint32_t> g_interpreterWindow{0};
+}
+uint32_t InterpreterWindow() { return g_interpreterWindow.load(std::memory_order_relaxed); }
+void SetInterpreterWindow(uint32_t window) { g_interpreterWindow.store(window, std::memory_order_relaxed); }
 
 }  // namespace qv

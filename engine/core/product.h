@@ -1,0 +1,41 @@
+// The product's own data, read from the game profile at start-up: the pack
+// and script keys, the speaker table, the eye-blink table, the menu buttons.
+#pragma once
+#include <cstdint>
+
+namespace qv {
+
+// Product data from the game profile.
+struct Profile {
+  char scrambleKey[47];  // 46 printable ASCII characters
+  char scriptKey[7];     // 6 upper-case letters
+};
+extern Profile g_profile;
+
+struct SpeakerEntry {
+  char name[64];  // Shift-JIS; empty: free entry
+  int32_t red, green, blue;
+  int32_t spare;
+};
+struct BlinkEntry {
+  char picture[64];
+  int32_t frames;
+  int32_t width, height;
+  int32_t unused[2];
+  int32_t x, y;
+  int32_t timing[3];  // entry 0 only: [1] frame interval, [2] base pause
+  int32_t anchor;
+};
+struct ButtonEntry {
+  int32_t enabled;
+  int32_t hitX, hitY, hitW, hitH;
+  int32_t lightX, lightY, lightW, lightH;
+};
+constexpr int kSpeakers = 80;
+constexpr int kBlinkEntries = 32;
+constexpr int kButtons = 8;
+extern SpeakerEntry g_speakers[kSpeakers];
+extern BlinkEntry g_blinks[kBlinkEntries];
+extern ButtonEntry g_buttons[kButtons];
+
+}  // namespace qv
