@@ -8,6 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   libpng-dev libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev imagemagick sox xvfb xdotool
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do
