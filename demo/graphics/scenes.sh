@@ -4,19 +4,11 @@
 # three 80 x 24 eye frames), an overlay part keyed on pure green, a rule
 # picture for the wipe, tall and wide pictures to scroll, and Demo_LS1 for the
 # rain-and-scroll opening.
-# usage: demo/graphics/pictures.sh OUT_DIR   (writes OUT_DIR/NAME.bmp)
+# usage: demo/graphics/scenes.sh OUT_DIR   (writes OUT_DIR/NAME.bmp)
 set -euo pipefail
 out=$1
 mkdir -p "$out"
-bmp() { convert "$@" -type TrueColor -define bmp:format=bmp3 "BMP3:$out/$name.bmp"; }
-# Pictures taller than 600 rows must stay within the loader's 2,000,000 bytes
-# of pixel rows, so they are stored at 16 bits (5-5-5). ImageMagick marks
-# those rows as bit fields (without writing the masks); they are plain
-# 5-5-5 rows, so the mark is cleared.
-bmp16() {
-  convert "$@" -type TrueColor -define bmp:format=bmp3 -define bmp:subtype=RGB555 "BMP3:$out/$name.bmp"
-  printf '\0\0\0\0' | dd of="$out/$name.bmp" bs=1 seek=30 conv=notrunc status=none
-}
+. "$(dirname "$0")/../lib.sh"
 
 # Sota: a plain character, centred by the scene commands' automatic form.
 body='ellipse 400,420 130,190 0,360'
@@ -52,11 +44,11 @@ name=Rule01 bmp -size 800x600 gradient:black-white -rotate 90 -resize 800x600! \
   \( -size 800x600 plasma:grey40-grey60 -blur 0x8 \) -compose overlay -composite
 
 # Pictures to scroll: 640 x 960 (vertical) and 1260 x 480 (horizontal).
-name=ScrollV bmp -size 640x960 gradient:'#0a1030'-'#9ad0ff' -fill '#ffffff' \
+name=ScrollV bmp -size 640x960 gradient:'#0a1030'-'#9ad0ff' "${dither[@]}" -fill '#ffffff' \
   -draw 'circle 320,120 330,120' -draw 'circle 100,400 106,400' -draw 'circle 500,700 504,700'
-name=ScrollH bmp -size 1260x480 gradient:'#204020'-'#c0e0a0' -rotate 90 -resize 1260x480! \
+name=ScrollH bmp -size 1260x480 gradient:'#204020'-'#c0e0a0' -rotate 90 -resize 1260x480! "${dither[@]}" \
   -fill '#305030' -draw 'polygon 0,480 200,250 420,480' -draw 'polygon 600,480 900,180 1200,480'
 
 # The opening's tall picture: a night street seen from above, 800 x 960.
-name=Demo_LS1 bmp16 -size 800x960 gradient:'#101018'-'#404060' -fill '#ffd070' \
+name=Demo_LS1 bmp16 -size 800x960 gradient:'#101018'-'#404060' "${dither[@]}" -fill '#ffd070' \
   -draw 'rectangle 120,200 180,260' -draw 'rectangle 520,520 600,580' -draw 'rectangle 300,800 360,860'
