@@ -9,6 +9,7 @@ packages=(
   libpng-dev libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev imagemagick sox xvfb xdotool
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
+  libfluidsynth-dev timgm6mb-soundfont espeak-ng
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 
 #include "engine/core/process.h"
 #include "engine/shell/startup.h"
+#include "platform/audio.h"
 #include "frontends/qv/dump.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -33,6 +34,8 @@ struct Options {
   bool noStartupWait = false;
   bool tracePresents = false;
   std::string windowScale = "1", fullScreenScaling = "auto";
+  std::string audioOut;
+  int audioBufferFrames = 1024;
 };
 
 bool ApplyDrives(const Options& o, std::string* error) {
@@ -92,6 +95,21 @@ bool StartWindow(const Options& o, std::string* error, bool* failed) {
 #endif
 }
 
+// The mix goes to the sound device in the window; headless (or without a
+// device) it is rendered by engine time, into --audio-out when given.
+bool StartSound(const Options& o, bool windowed, std::string* error) {
+#if QV_HAVE_SDL
+  if (windowed) {
+    std::string why;
+    if (platform::StartSdlAudio(o.audioBufferFrames, &why)) return true;
+    std::fprintf(stderr, "qv: no sound device (%s); playing silent\n", why.c_str());
+  }
+#else
+  (void)windowed;
+#endif
+  return platform::StartEngineTimeAudio(o.audioOut, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +135,9 @@ int main(int argc, char** argv) {
   app.add_option("--fullscreen-scaling", o.fullScreenScaling,
                  "full screen: integer (sharp), smooth (as large as fits) or auto (integer when it fills "
                  "at least 80% of the screen's height or width)");
+  app.add_option("--audio-out", o.audioOut, "headless: write the whole mix to this WAV file");
+  app.add_option("--audio-buffer", o.audioBufferFrames, "the sound device's buffer in frames (44,100 a second)")
+      ->check(CLI::Range(64, 16384));
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -141,14 +162,21 @@ int main(int argc, char** argv) {
       return Fail("--screen wants WxH");
     if (!platform::StartHeadless(h, &error)) return Fail(error);
     if (o.simClock) platform::UseSimulatedClock();
+  } else if (!o.audioOut.empty()) {
+    return Fail("--audio-out needs --headless");
   }
+  if (!StartSound(o, windowed, &error)) return Fail(error);
   if (!o.trace.empty()) platform::OpenTrace(o.trace.c_str());
   platform::SetPresentTracing(o.tracePresents);
 
   int code = qv::RunEngine();
 #if QV_HAVE_SDL
-  if (windowed) platform::StopSdl();
+  if (windowed) {
+    platform::StopSdlAudio();
+    platform::StopSdl();
+  }
 #endif
+  platform::StopAudio();
   if (!o.dump.empty() && !WriteDump(o.dump)) std::fprintf(stderr, "qv: cannot write %s\n", o.dump.c_str());
   platform::CloseTrace();
   return code;

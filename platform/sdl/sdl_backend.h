@@ -20,4 +20,9 @@ bool StartSdl(const SdlOptions& options, std::string* error);
 // Main thread, after the engine has ended.
 void StopSdl();
 
+// The sound device (44,100 Hz stereo) pulling the mixer every bufferFrames
+// frames; false with the reason when there is none (the game then plays silent).
+bool StartSdlAudio(int bufferFrames, std::string* error);
+void StopSdlAudio();
+
 }  // namespace platform
