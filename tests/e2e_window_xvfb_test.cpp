@@ -16,91 +16,26 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/dialog_render.h"
+#include "platform/dialogs.h"
+#include "platform/font.h"
 #include "tests/support/support.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 using qvtest::json;
-
-bool Installed(const char* tool) {
-  std::string out;
-  return qvtest::RunCommand(std::string("command -v ") + tool, &out) == 0;
-}
-
-// Starts a program with extra environment variables, output into logPath.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& logPath, int keepFd = -1) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-  int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(log, 1);
-  dup2(log, 2);
-  for (int fd = 3; fd < 256; ++fd)
-    if (fd != keepFd) close(fd);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
-// An X server of its own on a free display number.
-class Xvfb {
- public:
-  explicit Xvfb(const std::string& log) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                 {}, log, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() { Stop(pid_); }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-std::vector<json> ReadTrace(const std::string& path) {
-  std::vector<json> events;
-  std::string text = qvtest::ReadFile(path);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) break;  // a line still being written
-    json e = json::parse(text.substr(start, end - start), nullptr, false);
-    if (!e.is_discarded()) events.push_back(e);
-    start = end + 1;
-  }
-  return events;
-}
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using qvtest::Spawn;
+using qvtest::Stop;
+using qvtest::WaitFor;
+using qvtest::Xvfb;
 
 class WindowUnderXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import", "compare"})
-      if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+      if (!qvtest::Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
     std::string out;
     ASSERT_EQ(qvtest::RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " +
                                      (dir_ / "game"),
@@ -111,13 +46,6 @@ class WindowUnderXvfb : public ::testing::Test {
 
   void TearDown() override { Stop(qv_); }
 
-  std::string X(const std::string& display, const std::string& command) {
-    std::string out;
-    qvtest::RunCommand("DISPLAY=" + display + " " + command, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-  }
-
   // The number of pixels that differ between two pictures.
   long Differing(const std::string& a, const std::string& b) {
     std::string out;
@@ -126,7 +54,7 @@ class WindowUnderXvfb : public ::testing::Test {
   }
 
   const json* Find(const std::function<bool(const json&)>& match) {
-    trace_ = ReadTrace(dir_ / "trace.jsonl");
+    trace_ = qvtest::ReadTrace(dir_ / "trace.jsonl");
     for (const json& e : trace_)
       if (match(e)) return &e;
     return nullptr;
@@ -143,7 +71,7 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
   ASSERT_FALSE(qvtest::ReadFile(dir_ / "first.png").empty()) << headless.stderrText;
   std::filesystem::remove(game + "/QVSave.dat");
 
-  Xvfb x(dir_ / "xvfb.log");
+  Xvfb x(dir_.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
   qvtest::MakeFolders(dir_ / "c");
   qv_ = Spawn({std::string(QV_BIN_DIR) + "/qv", "--game", game, "--no-startup-wait", "--trace", dir_ / "trace.jsonl",
@@ -154,33 +82,33 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
   auto messageWait = [](const json& e) { return e.value("ev", "") == "wait" && e.value("kind", "") == "message"; };
   ASSERT_TRUE(WaitFor([&] { return Find(messageWait) != nullptr; })) << qvtest::ReadFile(dir_ / "qv.log");
   int first = Find(messageWait)->value("message", -1);
-  std::string window = X(x.display(), "xdotool search --sync --name Quorvane | head -1");
+  std::string window = x.Run("xdotool search --sync --name Quorvane | head -1");
   ASSERT_FALSE(window.empty());
-  EXPECT_NE(X(x.display(), "xdotool getwindowgeometry " + window).find("Geometry: 800x600"), std::string::npos)
+  EXPECT_NE(x.Run("xdotool getwindowgeometry " + window).find("Geometry: 800x600"), std::string::npos)
       << "a 1x window";
 
   // the window catches up with the engine within a few passes of the main loop
   long differing = -1;
   WaitFor(
       [&] {
-        X(x.display(), "import -window " + window + " png:" + (dir_ / "window.png"));
+        x.Run("import -window " + window + " png:" + (dir_ / "window.png"));
         differing = Differing(dir_ / "first.png", dir_ / "window.png");
         return differing == 0;
       },
       10);
   EXPECT_EQ(differing, 0) << "the window shows what the headless runner photographs at the first message";
 
-  X(x.display(), "xdotool mousemove --window " + window + " 400 560 click 1");
+  x.Run("xdotool mousemove --window " + window + " 400 560 click 1");
   ASSERT_TRUE(WaitFor([&] {
     return Find([&](const json& e) { return messageWait(e) && e.value("message", -1) != first; }) != nullptr;
   })) << "the click moved the story on";
 
   auto dialogOpen = [](const json& e) { return e.value("ev", "") == "dialog" && e.contains("text"); };
-  X(x.display(), "xdotool key --window " + window + " Escape");
+  x.Run("xdotool key --window " + window + " Escape");
   ASSERT_TRUE(WaitFor([&] { return Find(dialogOpen) != nullptr; }));
   EXPECT_EQ(Find(dialogOpen)->value("id", 0), 101);
-  X(x.display(), "import -window " + window + " png:" + (dir_ / "asking.png"));
-  X(x.display(), "xdotool key --window " + window + " Return");
+  x.Run("import -window " + window + " png:" + (dir_ / "asking.png"));
+  x.Run("xdotool key --window " + window + " Return");
 
   int status = 0;
   ASSERT_TRUE(WaitFor([&] { return waitpid(qv_, &status, WNOHANG) == qv_; })) << "OK closes the game";
@@ -216,6 +144,87 @@ TEST(WindowWithoutADisplay, FallsBackToTheHeadlessRunner) {
   EXPECT_NE(out.find("running headless"), std::string::npos) << out;
   EXPECT_NE(qvtest::ReadFile(dir / "trace.jsonl").find("\"ev\":\"end\""), std::string::npos)
       << "the run ended by itself instead of waiting in a window nobody sees";
+}
+
+}  // namespace
+
+namespace {
+
+// The 8-8-8 colour a 5-5-5 pixel is shown in.
+uint32_t Shown(uint16_t p) {
+  auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
+  return (widen((p >> 10) & 31) << 16) | (widen((p >> 5) & 31) << 8) | widen(p & 31);
+}
+
+// The error box opened before the game window exists is a window of its own
+// that shows exactly what the engine's box painter draws with the dialog
+// font: the Japanese text in real glyphs, not the desktop's box and its
+// boxes of tofu.
+TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
+  for (const char* tool : {"Xvfb", "xdotool", "import"})
+    if (!qvtest::Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+  qvtest::TempDir dir;
+  qvtest::MakeFolders(dir / "c");  // a C: drive without the install information: not installed
+  Xvfb x(dir.path);
+  ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir / "xvfb.log");
+  pid_t qv = Spawn({std::string(QV_BIN_DIR) + "/qv", "--no-startup-wait", "--registry", dir / "registry.json",
+                    "--drive", "C=" + (dir / "c")},
+                   {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}},
+                   dir / "qv.log");
+  std::string window;
+  WaitFor([&] { return !(window = x.Run("xdotool search --onlyvisible --class qv | head -1")).empty(); }, 20);
+  ASSERT_FALSE(window.empty()) << qvtest::ReadFile(dir / "qv.log");
+  EXPECT_EQ(x.Run("xdotool getwindowname " + window), "エラー") << "the box's caption names its window";
+
+  const std::string text = "ゲームがインストールされていません";
+  platform::DialogPainter painter;
+  platform::DialogBox box(platform::MessageBoxSpec(text, "エラー", platform::kMbOk), painter.measure());
+  platform::DialogPicture expected;
+  painter.Paint(box, &expected);
+  qvtest::WindowGeometry g;
+  ASSERT_TRUE(qvtest::GetWindowGeometry(x, window, &g));
+  EXPECT_EQ(g.w, expected.at.w);
+  EXPECT_EQ(g.h, expected.at.h);
+
+  // the window is drawn once it is mapped; compare until it has been
+  long differing = -1;
+  WaitFor(
+      [&] {
+        x.Run("import -window " + window + " -depth 8 rgb:" + (dir / "box.rgb"));
+        std::string shot = qvtest::ReadFile(dir / "box.rgb");
+        if (shot.size() != expected.pixels.size() * 3) return false;
+        differing = 0;
+        for (int y = 0; y < expected.at.h; ++y)
+          for (int x0 = 0; x0 < expected.at.w; ++x0) {
+            size_t at = (static_cast<size_t>(y) * expected.at.w + x0) * 3;
+            uint32_t rgb = (static_cast<uint8_t>(shot[at]) << 16) | (static_cast<uint8_t>(shot[at + 1]) << 8) |
+                           static_cast<uint8_t>(shot[at + 2]);
+            differing += rgb != Shown(expected.pixels[static_cast<size_t>(expected.at.h - 1 - y) * expected.at.w + x0]);
+          }
+        return differing == 0;
+      },
+      10);
+  EXPECT_EQ(differing, 0) << "the box's window shows the painter's picture";
+
+  // the painter's glyphs are the characters themselves: no two differ only in name
+  uint32_t font = platform::FontCreate(platform::FontSpec{platform::Sjis("MS UI Gothic"), -12, 400, false});
+  ASSERT_NE(font, 0u);
+  std::vector<std::vector<uint8_t>> seen;
+  for (const char* c : {"ゲ", "ー", "ム", "が", "イ", "ン", "ス", "ト", "エ", "ラ"}) {
+    platform::GlyphCoverage glyph;
+    ASSERT_TRUE(platform::FontGetGlyph(font, platform::Utf8ToSjis(c).c_str(), &glyph)) << c;
+    for (const auto& other : seen) EXPECT_NE(glyph.coverage, other) << c << " is drawn as another character";
+    seen.push_back(glyph.coverage);
+  }
+  platform::FontRelease(font);
+
+  x.Run("xdotool key --window " + window + " Return");
+  int status = 0;
+  bool ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; }, 10);
+  if (!ended) Stop(qv);
+  EXPECT_TRUE(ended) << "Enter answers the box and the engine ends";
+  EXPECT_NE(qvtest::ReadFile(dir / "qv.log").find("エラー: " + text), std::string::npos)
+      << "the box is also a line on stderr";
 }
 
 }  // namespace

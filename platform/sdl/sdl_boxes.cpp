@@ -37,10 +37,13 @@ void Report(const DialogSpec& desc) {
   std::fprintf(stderr, "%s: %s\n", desc.caption.c_str(), desc.text.c_str());
 }
 
-// The desktop's own box, before the game window exists or after it has gone.
+// Before the game window exists or after it has gone: a window of the box's
+// own, or the desktop's box when none can be made.
 int DesktopBox(const DialogSpec& desc, bool errorReported) {
   if (!errorReported) Report(desc);
   if (!OnMainThread()) return desc.cancelId;
+  int answer = 0;
+  if (ShowBoxInOwnWindow(desc, &answer)) return answer;
   std::vector<SDL_MessageBoxButtonData> buttons;
   for (size_t i = 0; i < desc.buttons.size(); ++i) {
     uint32_t flags = 0;

@@ -43,21 +43,6 @@ uint8_t VkOfButtonMessage(uint32_t down) {
   return down == kMsgLButtonDown ? kVkLButton : down == kMsgRButtonDown ? kVkRButton : kVkMButton;
 }
 
-bool BoxKeyOf(SDL_Keycode key, uint16_t mod, DialogKey* out) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: *out = DialogKey::kEnter; return true;
-    case SDLK_ESCAPE: *out = DialogKey::kEscape; return true;
-    case SDLK_SPACE: *out = DialogKey::kSpace; return true;
-    case SDLK_LEFT: *out = DialogKey::kLeft; return true;
-    case SDLK_RIGHT: *out = DialogKey::kRight; return true;
-    case SDLK_UP: *out = DialogKey::kUp; return true;
-    case SDLK_DOWN: *out = DialogKey::kDown; return true;
-    case SDLK_TAB: *out = (mod & KMOD_SHIFT) ? DialogKey::kBackTab : DialogKey::kTab; return true;
-    default: return false;
-  }
-}
-
 void PointerAt(int wx, int wy, int* px, int* py) {
   WindowToPicture(wx, wy, px, py);
   SetCursorPosition(*px, *py);
@@ -155,6 +140,21 @@ void Dispatch(const SDL_Event& e) {
 }
 
 }  // namespace
+
+bool BoxKeyOf(SDL_Keycode key, uint16_t mod, DialogKey* out) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: *out = DialogKey::kEnter; return true;
+    case SDLK_ESCAPE: *out = DialogKey::kEscape; return true;
+    case SDLK_SPACE: *out = DialogKey::kSpace; return true;
+    case SDLK_LEFT: *out = DialogKey::kLeft; return true;
+    case SDLK_RIGHT: *out = DialogKey::kRight; return true;
+    case SDLK_UP: *out = DialogKey::kUp; return true;
+    case SDLK_DOWN: *out = DialogKey::kDown; return true;
+    case SDLK_TAB: *out = (mod & KMOD_SHIFT) ? DialogKey::kBackTab : DialogKey::kTab; return true;
+    default: return false;
+  }
+}
 
 int VirtualKeyOf(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);

@@ -60,6 +60,8 @@ void UpdatePictureRect();
 void WindowToPicture(int wx, int wy, int* px, int* py);
 void WarpPointer(int px, int py);
 void MarkDirty(int x, int y, int w, int h);
+// 5-5-5 to the texture's 8-8-8 (ARGB), indexed by the 15 colour bits.
+const uint32_t* ExpandTable();
 
 // sdl_input.cpp: SDL events to window messages, or to the open box.
 void PumpEvents();
@@ -68,6 +70,7 @@ void EngineKey(uint8_t vk, bool down);
 void EngineButton(uint32_t downMessage, bool down);
 void ReleaseEverything();
 int VirtualKeyOf(SDL_Keycode key);
+bool BoxKeyOf(SDL_Keycode key, uint16_t mod, DialogKey* out);
 
 // sdl_gamepad.cpp
 void OpenControllers();
@@ -82,5 +85,9 @@ void ActivateNextBox();
 void FinishAnsweredBox();
 void AbandonAllBoxes();
 void PaintBoxOverlay(bool* changed, Rect* area, const uint16_t** pixels);
+
+// sdl_own_box.cpp: a box in a small window of its own, when there is no game
+// window to show it in. Returns its answer, or false when no window could be made.
+bool ShowBoxInOwnWindow(const DialogSpec& desc, int* answer);
 
 }  // namespace platform::sdl

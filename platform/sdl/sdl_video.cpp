@@ -11,18 +11,6 @@ namespace {
 
 constexpr int kCaptionAllowance = 48;  // room for the window's caption and frame on the desktop
 
-// 5-5-5 to the texture's 8-8-8, each channel widened as the screenshots widen it.
-const uint32_t* ExpandTable() {
-  static std::vector<uint32_t> table = [] {
-    std::vector<uint32_t> t(32768);
-    auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
-    for (uint32_t p = 0; p < 32768; ++p)
-      t[p] = 0xFF000000u | (widen((p >> 10) & 31) << 16) | (widen((p >> 5) & 31) << 8) | widen(p & 31);
-    return t;
-  }();
-  return table.data();
-}
-
 Rect Union(const Rect& a, const Rect& b) {
   if (a.w <= 0 || a.h <= 0) return b;
   if (b.w <= 0 || b.h <= 0) return a;
@@ -71,6 +59,18 @@ void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
 }
 
 }  // namespace
+
+// 5-5-5 to the texture's 8-8-8, each channel widened as the screenshots widen it.
+const uint32_t* ExpandTable() {
+  static std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(32768);
+    auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
+    for (uint32_t p = 0; p < 32768; ++p)
+      t[p] = 0xFF000000u | (widen((p >> 10) & 31) << 16) | (widen((p >> 5) & 31) << 8) | widen(p & 31);
+    return t;
+  }();
+  return table.data();
+}
 
 void MarkDirty(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;

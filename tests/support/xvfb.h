@@ -1,0 +1,53 @@
+// Real windows in tests: an X server of the test's own (Xvfb), optionally a
+// window manager on it, programs started on it, and X commands run against it.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qvtest {
+
+// Starts a program with extra environment variables, its output into logPath.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& logPath, int keepFd = -1);
+// Asks a started program to end and waits for it.
+void Stop(pid_t pid);
+// Whether a command is on the PATH.
+bool Installed(const char* tool);
+// Polls every 50 ms until done() holds; false after the given seconds.
+bool WaitFor(const std::function<bool()>& done, int seconds = 30);
+// The complete lines of a JSON-lines trace written by a running program.
+std::vector<nlohmann::json> ReadTrace(const std::string& path);
+
+// An X server on a free display number, 1024x768, with a window manager when
+// one is named (it is running once the constructor returns).
+class Xvfb {
+ public:
+  explicit Xvfb(const std::string& logFolder, const std::string& windowManager = "");
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  const std::string& display() const { return display_; }
+  bool managed() const { return wm_ > 0; }
+  // Runs a command line with DISPLAY set; its output without the trailing newline.
+  std::string Run(const std::string& command) const;
+
+ private:
+  pid_t server_ = -1, wm_ = -1;
+  std::string display_;
+};
+
+// A window's place and size as X has them (the client area, in root coordinates).
+struct WindowGeometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+bool GetWindowGeometry(const Xvfb& x, const std::string& window, WindowGeometry* out);
+// The window's _NET_WM_STATE atoms as xprop lists them ("" when none).
+std::string WindowState(const Xvfb& x, const std::string& window);
+
+}  // namespace qvtest
