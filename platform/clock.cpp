@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -152,7 +153,37 @@ void UnregisterThisThread() {
   if (c.holder == -1 || FindThread(c, c.holder) == nullptr) PassTurn(c);
 }
 
+namespace {
+constexpr int64_t kDefaultSimulatedLocalTime = 986119200;  // 2001-04-01 10:00:00
+int64_t g_simulatedLocalTime = kDefaultSimulatedLocalTime;
+
+LocalTime FromTm(const std::tm& tm, int ms) {
+  return LocalTime{static_cast<uint16_t>(tm.tm_year + 1900), static_cast<uint16_t>(tm.tm_mon + 1),
+                   static_cast<uint16_t>(tm.tm_wday),        static_cast<uint16_t>(tm.tm_mday),
+                   static_cast<uint16_t>(tm.tm_hour),        static_cast<uint16_t>(tm.tm_min),
+                   static_cast<uint16_t>(tm.tm_sec),         static_cast<uint16_t>(ms)};
+}
+}  // namespace
+
+LocalTime LocalNow() {
+  std::tm tm{};
+  if (g_simulated) {
+    uint32_t elapsed = Now() - g_origin;
+    std::time_t t = static_cast<std::time_t>(g_simulatedLocalTime + elapsed / 1000);
+    gmtime_r(&t, &tm);  // the simulated seconds are local already
+    return FromTm(tm, static_cast<int>(elapsed % 1000));
+  }
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  localtime_r(&t, &tm);
+  return FromTm(tm, static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
+}
+
+void SetSimulatedLocalTime(int64_t seconds) { g_simulatedLocalTime = seconds; }
+
 void ResetClockForTests() {
+  g_simulatedLocalTime = kDefaultSimulatedLocalTime;
   g_simulated = false;
   g_origin = 0;
   if (g_sim) {

@@ -30,6 +30,17 @@ std::thread StartEngineThread(std::function<void()> body);
 // Ends the calling thread's part in the schedule (the main thread at exit).
 void UnregisterThisThread();
 
+// The local date and time, as the system's local-time query gives it.
+struct LocalTime {
+  uint16_t year, month, dayOfWeek, day, hour, minute, second, millisecond;  // dayOfWeek 0: Sunday
+};
+// Real clock: the host's local time. Simulated clock: a fixed start (see
+// SetSimulatedLocalTime) advanced by the simulated time, so runs repeat.
+LocalTime LocalNow();
+// The simulated clock's local time at Now() == origin, as seconds since
+// 1970-01-01 00:00 read as local time (default 2001-04-01 10:00:00).
+void SetSimulatedLocalTime(int64_t seconds);
+
 // Resets the clock to the real one with no registered threads (tests).
 void ResetClockForTests();
 
