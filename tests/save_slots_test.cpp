@@ -264,7 +264,11 @@ TEST_F(RestoreTest, MissingNamesGetTheLoadersMessages) {
 // restoring never crashes nor reads past a field (the sanitizer builds
 // check), and leaves every text field terminated.
 TEST_F(RestoreTest, ArbitrarySlotsRestoreSafely) {
-  for (uint32_t seed : {1u, 77u, 2463534242u}) {
+  const struct {
+    uint32_t seed;
+    int32_t pointSize;
+  } cases[] = {{1, 12}, {77, 0}, {2463534242u, 0x40000000}, {5, -30000}, {9, 2000}};
+  for (const auto& [seed, pointSize] : cases) {
     qv::GameState& s = qv::g_persist.records[3];
     uint8_t* bytes = reinterpret_cast<uint8_t*>(&s);
     uint32_t x = seed;
@@ -275,7 +279,7 @@ TEST_F(RestoreTest, ArbitrarySlotsRestoreSafely) {
       bytes[i] = static_cast<uint8_t>(x);
     }
     s.inUse = 1;
-    s.font.pointSize = static_cast<int32_t>(seed % 40);
+    s.font.pointSize = pointSize;
     ASSERT_EQ(qv::LoadSlot(3), 255) << seed;
     EXPECT_EQ(qv::g_game.scriptPosition, qv::g_game.statementStart);
     EXPECT_EQ(qv::g_game.scenarioName[255], 0);

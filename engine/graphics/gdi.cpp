@@ -55,17 +55,22 @@ inline uint16_t* Row(uint16_t* pixels, int width, int height, int y) {
 }
 
 // Clips a copy of w x h from (sx, sy) in a source of sw x sh to (x, y) in a
-// destination of dw x dh; false when nothing is left.
+// destination of dw x dh; false when nothing is left. Computed in 64 bits:
+// scripts and saved games may bring any 32-bit coordinates.
 bool ClipCopy(int& x, int& y, int& w, int& h, int& sx, int& sy, int dw, int dh, int sw, int sh) {
-  if (sx < 0) { x -= sx; w += sx; sx = 0; }
-  if (sy < 0) { y -= sy; h += sy; sy = 0; }
-  if (x < 0) { sx -= x; w += x; x = 0; }
-  if (y < 0) { sy -= y; h += y; y = 0; }
-  if (sx + w > sw) w = sw - sx;
-  if (sy + h > sh) h = sh - sy;
-  if (x + w > dw) w = dw - x;
-  if (y + h > dh) h = dh - y;
-  return w > 0 && h > 0;
+  int64_t X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
+  if (SX < 0) { X -= SX; W += SX; SX = 0; }
+  if (SY < 0) { Y -= SY; H += SY; SY = 0; }
+  if (X < 0) { SX -= X; W += X; X = 0; }
+  if (Y < 0) { SY -= Y; H += Y; Y = 0; }
+  if (SX + W > sw) W = sw - SX;
+  if (SY + H > sh) H = sh - SY;
+  if (X + W > dw) W = dw - X;
+  if (Y + H > dh) H = dh - Y;
+  if (W <= 0 || H <= 0) return false;
+  x = static_cast<int>(X), y = static_cast<int>(Y), w = static_cast<int>(W), h = static_cast<int>(H);
+  sx = static_cast<int>(SX), sy = static_cast<int>(SY);
+  return true;
 }
 
 inline uint16_t To555(uint8_t r, uint8_t g, uint8_t b) {

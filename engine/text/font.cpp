@@ -1,5 +1,6 @@
 #include "engine/text/font.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/gdi.h"
@@ -146,7 +147,12 @@ void ReleaseMessageFont(FontRecord) {
 
 int DrawGlyph(Surface dest, const FontRecord& font, int x, int y, uint32_t colorRef, const char* text) {
   if (!text || text[0] == 0) return 0;
-  int w = font.charPitch + kWorkMargin, h = font.linePitch + kWorkMargin;
+  // A record or cursor from a saved game may hold any number; this far out nothing shows anyway.
+  constexpr int kFar = 1 << 20;
+  x = std::clamp(x, -kFar, kFar);
+  y = std::clamp(y, -kFar, kFar);
+  int w = std::clamp(font.charPitch, -kFar, kFar) + kWorkMargin;
+  int h = std::clamp(font.linePitch, -kFar, kFar) + kWorkMargin;
   uint32_t dc = font.textDc;
   bool ownSurface = dest.dc == dc;
   if (!ownSurface) BitBlt(g_scratch.dc, x, y, w, h, dc, x, y);
