@@ -148,6 +148,26 @@ TEST(Startup, InstallInformationFile) {
   (void)ifo;
 }
 
+// A wrong command line ends qv with 2 and says why; --help is no error.
+TEST(Startup, CommandLineMistakesEndWithCodeTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* said;  // a piece of what stderr says
+  } cases[] = {
+      {{"--no-such-option"}, 2, "--no-such-option"},
+      {{"--timeout-ms", "soon"}, 2, "soon"},
+      {{"--os", "os/2"}, 2, "unknown --os"},
+      {{"--help"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunQv(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << "\n" << r.stderrText;
+    EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << c.args[0] << "\n" << r.stderrText;
+    EXPECT_TRUE(r.trace.empty()) << c.args[0] << ": the engine did not start";
+  }
+}
+
 TEST(Startup, SecondCopyEndsSilently) {
   TestGame game;
   game.AddScenario("QV.dat", kEndsAtOnce);

@@ -1,15 +1,15 @@
 // qv: the game, in a window when a display is there. With --headless it runs
 // without a window, from an input script, writing a trace, screenshots and a
 // final dump.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/process.h"
 #include "engine/shell/startup.h"
-#include "platform/audio.h"
+#include "frontends/common/cli.h"
 #include "frontends/qv/dump.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/headless/headless.h"
@@ -114,7 +114,7 @@ bool StartSound(const Options& o, bool windowed, std::string* error) {
 
 int main(int argc, char** argv) {
   Options o;
-  CLI::App app{"qv: runs the game"};
+  CLI::App app{"qv: runs the game", "qv"};
   app.add_flag("--headless", o.headless, "run without a window, from an input script");
   app.add_option("--game", o.game, "the game folder (CG/, Script/, WAVE/, qv-profile.toml); replaces qv.ifo");
   app.add_option("--drive", o.drives, "map a drive letter to a host folder: L=PATH");
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   app.add_option("--audio-out", o.audioOut, "headless: write the whole mix to this WAV file");
   app.add_option("--audio-buffer", o.audioBufferFrames, "the sound device's buffer in frames (44,100 a second)")
       ->check(CLI::Range(64, 16384));
-  CLI11_PARSE(app, argc, argv);
+  if (int code = ParseCommandLine(app, argc - 1, argv + 1); code >= 0) return code;
 
   std::string error;
   platform::OsVersion version;

@@ -10,7 +10,7 @@
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/lzss.h"
 #include "engine/graphics/picture.h"
-#include "frontends/qvtool/cli.h"
+#include "frontends/common/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/fs.h"
 
@@ -97,6 +97,6 @@ int RunGrCommand(int argc, char** argv) {
   decode->add_option("IN", in, "the GR file")->required();
   decode->add_option("OUT", out, "the BMP file to write")->required();
 
-  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   return encode->parsed() ? Encode(in, out) : Decode(in, out);
 }

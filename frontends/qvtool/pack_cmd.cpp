@@ -17,7 +17,7 @@
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/shell/profile.h"
-#include "frontends/qvtool/cli.h"
+#include "frontends/common/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -261,7 +261,7 @@ int RunPackCommand(int argc, char** argv) {
   CLI::Option* seedOption =
       create->add_option("--seed", seed, "the index's scramble seed, 0..4294967295 (default: from the contents)");
 
-  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   if (list->parsed()) return List(profile, base);
   if (extract->parsed()) return Extract(profile, base, dir);
   return Create(profile, base, files, seedOption->count() ? &seed : nullptr);

@@ -19,7 +19,7 @@
 #include "engine/save/settings.h"
 #include "engine/shell/profile.h"
 #include "frontends/common/state_json.h"
-#include "frontends/qvtool/cli.h"
+#include "frontends/common/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -193,7 +193,7 @@ int RunSaveCommand(int argc, char** argv) {
       ->allow_extra_args(false);
   edit->add_option("-o,--output", output, "write here instead of replacing FILE");
 
-  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   if (dump->parsed()) return Dump(profile, path);
   if (globals.empty() && settings.empty()) {
     std::fprintf(stderr, "qvtool save edit: nothing to change (use --set-global or --set-setting)\n");

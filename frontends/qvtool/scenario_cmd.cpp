@@ -10,7 +10,7 @@
 #include "engine/core/product.h"
 #include "engine/script/compile.h"
 #include "engine/shell/profile.h"
-#include "frontends/qvtool/cli.h"
+#include "frontends/common/cli.h"
 #include "frontends/qvtool/commands.h"
 #include "platform/fs.h"
 
@@ -56,6 +56,6 @@ int RunScenarioCommand(int argc, char** argv) {
     sub->add_option("input", in, "file to read")->required();
     sub->add_option("output", out, "file to write")->required();
   }
-  if (int code = ParseToolArguments(app, argc, argv); code >= 0) return code;
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   return Convert(compile->parsed() ? qv::CompileScenario : qv::DecompileScenario, profile, in, out);
 }

@@ -1,13 +1,14 @@
-// Parsing a subcommand's own arguments with CLI11.
+// Parsing a command line (qv's, or a qvtool subcommand's) with CLI11.
 #pragma once
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <string>
 #include <vector>
 
-// Parses argv into app; returns -1 to go on, or the exit code to return
-// (0 after --help, 2 for a usage error, which CLI11 has already explained).
-inline int ParseToolArguments(CLI::App& app, int argc, char** argv) {
+// Parses argv (without the program's name) into app; returns -1 to go on, or
+// the exit code to return (0 after --help, 2 for a usage error, which CLI11
+// has already explained).
+inline int ParseCommandLine(CLI::App& app, int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   std::reverse(args.begin(), args.end());  // CLI11 takes a vector in reverse order
   try {
