@@ -115,6 +115,48 @@ TEST_F(TextLayoutTest, LineBreakingKeepsClosingMarksOnTheLine) {
   }
 }
 
+// After a full line, the next cell may be laid out by a code: a string
+// register's first cell counts as the text's own would.
+TEST_F(TextLayoutTest, TheNextCellOfAFullLineMayComeFromARegister) {
+  struct Case {
+    const char* name;
+    const char* c1;           // string register 1 (UTF-8)
+    const char* c2;           // string register 2
+    std::string tail;         // after 24 cells of "あ"
+    std::vector<Cell> after;  // the cells from the 25th on
+  };
+  const std::vector<Case> cases = {
+      {"a register beginning with 。", "。え", "", "@C1",
+       {{340, 400, "。", true}, {100, 420, "え", true}}},
+      {"a register beginning otherwise", "え。", "", "@C1",
+       {{100, 420, "え", true}, {110, 420, "。", true}}},
+      {"an empty register lays out nothing", "", "」", "@C1@C2", {{340, 400, "」", true}}},
+      {"a register past the registers", "", "", "@C101」", {{340, 400, "」", true}}},
+      {"a dropped @ before the reference", "。", "", "@@C1", {{340, 400, "。", true}}},
+      {"a register beginning with a line break", "\r\n。", "", "@C1", {{100, 440, "。", true}}},
+      {"a number register's digit never stays", "", "", "@G1。", {{100, 420, "０", true}, {110, 420, "。", true}}},
+  };
+  for (const auto& c : cases) {
+    std::strcpy(qv::g_game.C[1], S(c.c1).c_str());
+    std::strcpy(qv::g_game.C[2], S(c.c2).c_str());
+    auto cells = Cells(*Lay(S(Repeat("あ", 24) + c.tail)));
+    ASSERT_GE(cells.size(), 24u) << c.name;
+    EXPECT_EQ(std::vector<Cell>(cells.begin() + 24, cells.end()), c.after) << c.name;
+  }
+  // a register that ends a full line looks through the next reference too
+  std::strcpy(qv::g_game.C[1], S(Repeat("え", 24)).c_str());
+  std::strcpy(qv::g_game.C[2], S("？お").c_str());
+  auto cells = Cells(*Lay(S("@C1@C2")));
+  ASSERT_EQ(cells.size(), 26u);
+  EXPECT_EQ(cells[24], (Cell{340, 400, "？", true}));
+  EXPECT_EQ(cells[25], (Cell{100, 420, "お", true}));
+  // a code without a number is dropped (with its message) and the cell after it decides
+  cells = Cells(*Lay(S(Repeat("あ", 24) + "@C、")));
+  ASSERT_EQ(cells.size(), 25u);
+  EXPECT_EQ(cells[24], (Cell{340, 400, "、", true}));
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
 TEST_F(TextLayoutTest, ExplicitBreakResetsTheCount) {
   auto l = Lay(S(Repeat("あ", 10) + "\r\n" + Repeat("い", 24) + "う"));
   auto cells = Cells(*l);

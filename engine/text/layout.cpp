@@ -58,6 +58,57 @@ const char* MissingNumberMessage(TextRoutine routine, RegisterCode code) {
   return kTable[routine][code];
 }
 
+// An inline code at "@": its letter, and the number field after it.
+struct InlineRef {
+  RegisterCode code;
+  bool hasNumber;  // false: the field is empty and the code is dropped
+  int number;      // the field's leading digits
+  int length;      // bytes from the "@" to the end of the field
+};
+
+InlineRef ReadInlineCode(const unsigned char* p, int room) {
+  InlineRef ref{room >= 2 ? CodeOf(static_cast<char>(p[1])) : kCodeNone, false, 0, 1};
+  if (ref.code == kCodeNone) return ref;
+  int field = 2, end = field;
+  while (end < room && end - field < kNumberFieldBytes && p[end] != 0 && p[end] != '@' && !IsLead(p[end])) ++end;
+  ref.length = end;
+  ref.hasNumber = end > field;
+  for (int i = field; i < end && p[i] >= '0' && p[i] <= '9'; ++i) ref.number = ref.number * 10 + (p[i] - '0');
+  return ref;
+}
+
+// A string register's text and length; an empty text past the registers.
+const unsigned char* StringRegisterText(int number, int* length) {
+  static const unsigned char kNone[1] = {0};
+  if (number >= kStringRegisters) {
+    *length = 0;
+    return kNone;
+  }
+  *length = static_cast<int>(strnlen(g_game.C[number], kStringRegisterSize));
+  return reinterpret_cast<const unsigned char*>(g_game.C[number]);
+}
+
+bool CellStays(const unsigned char* p, int room) { return room >= 2 && StaysOnLine(p); }
+
+// Whether the first cell the text at p lays out is one that stays on a full
+// line. Codes are looked through as layout takes them: a dropped "@" or code
+// lays out nothing, a string register lays out its own first cell (or
+// nothing, when empty), a number register a digit, which never stays.
+bool NextCellStays(const unsigned char* p, int room) {
+  while (room > 0 && p[0] == '@') {
+    InlineRef ref = ReadInlineCode(p, room);
+    if (ref.code != kCodeNone && ref.hasNumber) {
+      if (ref.code != kCodeString) return false;
+      int length = 0;
+      const unsigned char* reg = StringRegisterText(ref.number, &length);
+      if (length > 0) return CellStays(reg, length);
+    }
+    p += ref.length;
+    room -= ref.length;
+  }
+  return room > 0 && CellStays(p, room);
+}
+
 int32_t IntRegisterValue(RegisterCode code, int number) {
   if (code == kCodeGlobal) return number < kGlobalRegisters ? g_persist.G[number] : 0;
   return number < kLocalRegisters ? g_game.I[number] : 0;
@@ -86,7 +137,7 @@ class Layouter {
       } else {
         int n = CellBytes(text + pos, kTextBytes - pos);
         if (n == 0) break;  // a cell cut by the end of the text
-        OrdinaryCell(text + pos, n, text + pos + n, kTextBytes - pos - n, nullptr, 0);
+        OrdinaryCell(text + pos, n, [&] { return NextCellStays(text + pos + n, kTextBytes - pos - n); });
         pos += n;
       }
     }
@@ -108,31 +159,25 @@ class Layouter {
   }
 
   int InlineCode(const unsigned char* text, int pos) {
-    RegisterCode code = pos + 1 < kTextBytes ? CodeOf(static_cast<char>(text[pos + 1])) : kCodeNone;
-    if (code == kCodeNone) return pos + 1;  // a lone "@" is dropped
-    int field = pos + 2, end = field;
-    while (end < kTextBytes && end - field < kNumberFieldBytes && text[end] != 0 && text[end] != '@' &&
-           !IsLead(text[end]))
-      ++end;
-    if (end == field) {
-      ErrorBox(J(MissingNumberMessage(routine_, code)));
-      return field;
+    InlineRef ref = ReadInlineCode(text + pos, kTextBytes - pos);
+    if (ref.code == kCodeNone) return pos + ref.length;  // a lone "@" is dropped
+    if (!ref.hasNumber) {
+      ErrorBox(J(MissingNumberMessage(routine_, ref.code)));
+      return pos + ref.length;
     }
-    int number = 0;
-    for (int i = field; i < end && text[i] >= '0' && text[i] <= '9'; ++i) number = number * 10 + (text[i] - '0');
-    const unsigned char* rest = text + end;
-    int restRoom = kTextBytes - end;
-    if (code == kCodeString)
-      StringRegisterCells(number, rest, restRoom);
+    int end = pos + ref.length;
+    if (ref.code == kCodeString)
+      StringRegisterCells(ref.number, text + end, kTextBytes - end);
     else
-      DigitCells(IntRegisterValue(code, number));
+      DigitCells(IntRegisterValue(ref.code, ref.number));
     return end;
   }
 
+  // Register text is laid out as plain cells; past its last cell, the next
+  // cell is whatever the text after the reference lays out first.
   void StringRegisterCells(int number, const unsigned char* after, int afterRoom) {
-    if (number >= kStringRegisters) return;
-    const unsigned char* reg = reinterpret_cast<const unsigned char*>(g_game.C[number]);
-    int len = static_cast<int>(strnlen(g_game.C[number], kStringRegisterSize));
+    int len = 0;
+    const unsigned char* reg = StringRegisterText(number, &len);
     int pos = 0;
     while (pos < len && !Full()) {
       if (reg[pos] == '\r' || reg[pos] == '\n') {
@@ -142,7 +187,9 @@ class Layouter {
       }
       int n = CellBytes(reg + pos, len - pos);
       if (n == 0) break;
-      OrdinaryCell(reg + pos, n, reg + pos + n, len - pos - n, after, afterRoom);
+      OrdinaryCell(reg + pos, n, [&] {
+        return pos + n < len ? CellStays(reg + pos + n, len - pos - n) : NextCellStays(after, afterRoom);
+      });
       pos += n;
     }
   }
@@ -156,14 +203,12 @@ class Layouter {
     }
   }
 
-  // One cell of text; next (or, past its end, after) is what follows it.
-  void OrdinaryCell(const unsigned char* cell, int n, const unsigned char* next, int nextRoom,
-                    const unsigned char* after, int afterRoom) {
+  // One cell of text; a full line breaks after it unless the next cell stays.
+  template <class NextStays>
+  void OrdinaryCell(const unsigned char* cell, int n, NextStays nextStays) {
     Emit(cell, n);
     if (spec_.cellsPerLine <= 0 || count_ < spec_.cellsPerLine) return;
-    const unsigned char* following = nextRoom > 0 ? next : after;
-    int followingRoom = nextRoom > 0 ? nextRoom : afterRoom;
-    if (followingRoom >= 2 && following && StaysOnLine(following)) return;
+    if (nextStays()) return;
     Break();
   }
 
