@@ -75,6 +75,20 @@ TEST(ScriptEndToEnd, MessagesRegistersCallsAndAScenarioJump) {
   EXPECT_EQ(d.value("check_value", 0), 21);
 }
 
+// Where each message's first cell is presented: a new game's first message
+// starts at (118, 440) like every later one; command 21 moves only the next.
+TEST(ScriptEndToEnd, MessagesStartAtTheTextCursor) {
+  TestGame game;
+  game.script.push_back({"QV.dat", Compiled("&1\"一\"\n21(200,300)\n&2\"二\"\n&3\"三\"\n%\n")});
+  RunResult r = game.Run("idle\nclick 10 10\nidle\nclick 10 10\nidle\nclick 10 10\nwait 500\n",
+                         {"--trace-presents"});
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<std::pair<int, int>> cells;  // the cell-sized presents of the reveals
+  for (const json& p : Events(r, "present"))
+    if (p.value("w", 0) == 27 && p.value("h", 0) == 28) cells.push_back({p.value("x", -1), p.value("y", -1)});
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{118, 440}, {200, 300}, {118, 440}}));
+}
+
 TEST(ScriptEndToEnd, EndStatementClosesTheGame) {
   TestGame game;
   game.script.push_back({"QV.dat", Compiled("53(@I1,1)\n%\n53(@I1,2)\n")});

@@ -160,7 +160,14 @@ static_assert(offsetof(PersistentState, readFlags) == 4088);
 static_assert(offsetof(PersistentState, records) == 204096);
 static_assert(offsetof(PersistentState, reserved1291824) == 1291824);
 
-// The live game state and the persistent block, process-wide.
+// Where every message starts unless command 21 moves the next one.
+constexpr int32_t kTextCursorX = 118, kTextCursorY = 440;
+
+// The state a new game starts from: all zero, the text cursor at its start.
+void MakeNewGameState(GameState* state);
+
+// The live game state and the persistent block, process-wide. The live state
+// starts as MakeNewGameState makes it; a restored slot brings its own.
 extern GameState g_game;
 extern PersistentState g_persist;
 

@@ -1,8 +1,24 @@
 #include "engine/save/records.h"
 
+#include <cstring>
+
 namespace qv {
 
-GameState g_game;
+void MakeNewGameState(GameState* state) {
+  std::memset(state, 0, sizeof *state);
+  state->textX = kTextCursorX;
+  state->textY = kTextCursorY;
+}
+
+namespace {
+GameState NewGameState() {
+  GameState state;
+  MakeNewGameState(&state);
+  return state;
+}
+}  // namespace
+
+GameState g_game = NewGameState();
 PersistentState g_persist;
 
 }  // namespace qv

@@ -8,8 +8,7 @@
 
 namespace qv {
 
-constexpr int kTextCursorX = 118, kTextCursorY = 440;  // where every message starts unless moved
-constexpr uint32_t kHistoryColour = 0x00FFFF;          // earlier messages show in yellow
+constexpr uint32_t kHistoryColour = 0x00FFFF;  // earlier messages show in yellow
 
 // 1 to go on with the script (from the position the wait leaves), 0 when
 // the engine is quitting. skipAllowed: the message was read before, or
