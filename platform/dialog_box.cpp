@@ -169,6 +169,7 @@ void DialogBox::OnKey(DialogKey key) {
     case DialogKey::kRight:
     case DialogKey::kDown:
     case DialogKey::kTab: MoveFocus(1); break;
+    default: break;
   }
 }
 

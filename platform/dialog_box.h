@@ -42,7 +42,7 @@ struct TextMeasure {
   int captionHeight = 12;
 };
 
-enum class DialogKey { kEnter, kEscape, kSpace, kLeft, kRight, kUp, kDown, kTab, kBackTab };
+enum class DialogKey { kEnter, kEscape, kSpace, kLeft, kRight, kUp, kDown, kTab, kBackTab, kHome, kEnd, kPageUp, kPageDown };
 
 class DialogBox {
  public:

@@ -4,101 +4,18 @@
 #include <cstdlib>
 
 #include "platform/codepage.h"
+#include "platform/dialog_canvas.h"
 #include "platform/font.h"
 
 namespace platform {
 
 namespace {
 
+using namespace canvas;
+
 constexpr int kTextPixels = 12;    // the dialog font at 96 dots per inch
 constexpr int kSymbolPixels = 24;  // the marks in the question and information icons
 constexpr int kFallbackHalfWidth = 6;
-
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kFace{212, 208, 200}, kLight{255, 255, 255}, kShadow{128, 128, 128}, kDark{64, 64, 64};
-constexpr Rgb kBlack{0, 0, 0}, kCaptionLeft{10, 36, 106}, kCaptionRight{166, 202, 240};
-constexpr Rgb kRed{224, 0, 0}, kDarkRed{128, 0, 0}, kYellow{255, 224, 0}, kBlue{0, 64, 192};
-
-uint16_t Pixel555(Rgb c) { return static_cast<uint16_t>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)); }
-uint32_t ColorRef(Rgb c) { return static_cast<uint32_t>(c.r | (c.g << 8) | (c.b << 16)); }
-
-// A bottom-up picture with drawing in top-down coordinates.
-struct Canvas {
-  DialogPicture* p;
-  int w() const { return p->at.w; }
-  int h() const { return p->at.h; }
-  void Put(int x, int y, Rgb c) {
-    if (x >= 0 && y >= 0 && x < w() && y < h()) p->pixels[static_cast<size_t>(h() - 1 - y) * w() + x] = Pixel555(c);
-  }
-  void Fill(const Rect& r, Rgb c) {
-    for (int y = r.y; y < r.y + r.h; ++y)
-      for (int x = r.x; x < r.x + r.w; ++x) Put(x, y, c);
-  }
-  // A one-pixel edge: top and left in one colour, bottom and right in another.
-  void Edge(const Rect& r, Rgb topLeft, Rgb bottomRight) {
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      Put(x, r.y, topLeft);
-      Put(x, r.y + r.h - 1, bottomRight);
-    }
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      Put(r.x, y, topLeft);
-      Put(r.x + r.w - 1, y, bottomRight);
-    }
-    Put(r.x + r.w - 1, r.y, bottomRight);
-    Put(r.x, r.y + r.h - 1, bottomRight);
-  }
-  void Dotted(const Rect& r, Rgb c) {
-    for (int x = r.x; x < r.x + r.w; x += 2) {
-      Put(x, r.y, c);
-      Put(x, r.y + r.h - 1, c);
-    }
-    for (int y = r.y; y < r.y + r.h; y += 2) {
-      Put(r.x, y, c);
-      Put(r.x + r.w - 1, y, c);
-    }
-  }
-  void Disc(int cx, int cy, int radius, Rgb c) {
-    for (int y = -radius; y <= radius; ++y)
-      for (int x = -radius; x <= radius; ++x)
-        if (x * x + y * y <= radius * radius + radius) Put(cx + x, cy + y, c);
-  }
-  void Text(uint32_t font, int x, int y, const std::string& utf8, Rgb c, const Rect& clip) {
-    if (!font) return;
-    std::string sjis = Utf8ToSjis(utf8.c_str());
-    for (size_t i = 0; i < sjis.size();) {
-      int length = IsSjisLead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
-      x += FontDrawChar(font, p->pixels.data(), w(), h(), x, y, ColorRef(c), sjis.c_str() + i, clip.x, clip.y,
-                        clip.x + clip.w, clip.y + clip.h);
-      i += static_cast<size_t>(length);
-    }
-  }
-};
-
-Rect Local(const Rect& r, const Rect& frame) { return Rect{r.x - frame.x, r.y - frame.y, r.w, r.h}; }
-
-void RaisedButton(Canvas& c, const Rect& r, bool sunken) {
-  c.Fill(r, kFace);
-  if (sunken) {
-    c.Edge(r, kDark, kLight);
-    c.Edge(Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, kShadow, kFace);
-  } else {
-    c.Edge(r, kLight, kDark);
-    c.Edge(Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, kFace, kShadow);
-  }
-}
-
-void CloseMark(Canvas& c, const Rect& r, int offset) {
-  int size = std::min(r.w, r.h) - 8;
-  int x0 = r.x + (r.w - size) / 2 + offset, y0 = r.y + (r.h - size) / 2 + offset;
-  for (int i = 0; i < size; ++i) {
-    for (int t = 0; t < 2; ++t) {
-      c.Put(x0 + i + t, y0 + i, kBlack);
-      c.Put(x0 + size - 1 - i + t, y0 + i, kBlack);
-    }
-  }
-}
 
 void Icon(Canvas& c, DialogIcon icon, const Rect& r, uint32_t symbolFont) {
   int cx = r.x + r.w / 2, cy = r.y + r.h / 2, radius = r.w / 2 - 1;
@@ -182,23 +99,10 @@ void DialogPainter::Paint(const DialogBox& box, DialogPicture* out) const {
   out->pixels.assign(static_cast<size_t>(frame.w) * frame.h, 0);
   Canvas c{out};
   Rect all{0, 0, frame.w, frame.h};
-  c.Fill(all, kFace);
-  c.Edge(all, kFace, kDark);
-  c.Edge(Rect{1, 1, frame.w - 2, frame.h - 2}, kLight, kShadow);
-
   Rect bar = Local(box.captionBar(), frame);
-  for (int x = 0; x < bar.w; ++x) {
-    Rgb g{kCaptionLeft.r + (kCaptionRight.r - kCaptionLeft.r) * x / std::max(bar.w - 1, 1),
-          kCaptionLeft.g + (kCaptionRight.g - kCaptionLeft.g) * x / std::max(bar.w - 1, 1),
-          kCaptionLeft.b + (kCaptionRight.b - kCaptionLeft.b) * x / std::max(bar.w - 1, 1)};
-    c.Fill(Rect{bar.x + x, bar.y, 1, bar.h}, g);
-  }
-  Rect close = Local(box.closeBox(), frame);
-  c.Text(captionFont_, bar.x + 4, bar.y + (bar.h - measure_.captionHeight) / 2, box.desc().caption, kLight,
-         Rect{bar.x, bar.y, close.x - bar.x - 2, bar.h});
   bool closeDown = box.pressed() == DialogBox::kCloseBox && box.hover() == DialogBox::kCloseBox;
-  RaisedButton(c, close, closeDown);
-  CloseMark(c, close, closeDown ? 1 : 0);
+  FrameAndCaption(c, bar, Local(box.closeBox(), frame), closeDown, captionFont_, measure_.captionHeight,
+                  box.desc().caption);
 
   Icon(c, box.desc().icon, Local(box.iconRect(), frame), symbolFont_);
   Rect text = Local(box.textRect(), frame);

@@ -68,6 +68,11 @@ TraceEvent& TraceEvent::Utf8(const char* key, const std::string& text) {
   return *this;
 }
 
+TraceEvent& TraceEvent::Json(const char* key, const std::string& json) {
+  if (on_) Field(key, json);
+  return *this;
+}
+
 TraceEvent& TraceEvent::Int(const char* key, int64_t value) {
   if (on_) Field(key, std::to_string(value));
   return *this;

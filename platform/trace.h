@@ -20,6 +20,7 @@ class TraceEvent {
   TraceEvent& Sjis(const char* key, const char* sjisText);  // converted to UTF-8
   TraceEvent& Utf8(const char* key, const std::string& text);
   TraceEvent& Int(const char* key, int64_t value);
+  TraceEvent& Json(const char* key, const std::string& json);  // a JSON value as it stands
 
  private:
   void Field(const char* key, const std::string& value);

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/dialog_host.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -33,6 +35,7 @@ int g_messageX = 0, g_messageY = 0;
 std::atomic<bool> g_displayChanged{false};
 std::mutex g_placementMutex;
 WindowPlacement g_placement;
+std::atomic<std::thread::id> g_windowThread{};
 
 void DesktopSize(int* w, int* h) {
   if (g_backend && g_backend->desktopSize) {
@@ -81,7 +84,10 @@ void SetCursorPosition(int x, int y) {
   g_cursorY = y;
 }
 
+bool OnWindowThread() { return g_windowThread.load() == std::this_thread::get_id(); }
+
 bool PeekWindowMessage(WindowMessage* out) {
+  g_windowThread.store(std::this_thread::get_id());
   if (g_backend && g_backend->service) g_backend->service();
   {
     std::lock_guard<std::mutex> lock(g_queueMutex);
@@ -99,7 +105,7 @@ bool PeekWindowMessage(WindowMessage* out) {
     TrackKeyState(*out);
     g_messageX = out->x;
     g_messageY = out->y;
-    return true;
+    return !DialogTakeInput(*out);  // while a dialog is open, the input is its own
   }
   if (g_timerPeriod && Now() - g_timerLast >= g_timerPeriod) {
     g_timerLast = Now();
@@ -284,8 +290,9 @@ void CopyBackingImage(uint16_t* out) {
 }
 
 bool WriteBackingImagePng(const char* hostPath) {
-  std::vector<uint16_t> image(kScreenWidth * kScreenHeight);
-  CopyBackingImage(image.data());
+  std::vector<uint16_t> image(kScreenWidth * kScreenHeight);  // top row first
+  ReadBackingRect(0, 0, kScreenWidth, kScreenHeight, image.data());
+  ComposeDialogs(Rect{0, 0, kScreenWidth, kScreenHeight}, image.data());  // what the player sees
   FILE* file = std::fopen(hostPath, "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -302,7 +309,7 @@ bool WriteBackingImagePng(const char* hostPath) {
   std::vector<png_byte> row(kScreenWidth * 3);
   auto expand = [](int v) { return static_cast<png_byte>((v << 3) | (v >> 2)); };
   for (int y = 0; y < kScreenHeight; ++y) {
-    const uint16_t* src = image.data() + static_cast<long>(kScreenHeight - 1 - y) * kScreenWidth;
+    const uint16_t* src = image.data() + static_cast<long>(y) * kScreenWidth;
     for (int x = 0; x < kScreenWidth; ++x) {
       row[x * 3] = expand((src[x] >> 10) & 31);
       row[x * 3 + 1] = expand((src[x] >> 5) & 31);

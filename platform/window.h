@@ -19,8 +19,8 @@ enum : uint32_t {
 // Virtual-key codes.
 enum : uint8_t {
   kVkLButton = 0x01, kVkRButton = 0x02, kVkMButton = 0x04, kVkBack = 0x08, kVkReturn = 0x0D,
-  kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkEscape = 0x1B, kVkSpace = 0x20,
-  kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkF4 = 0x73,
+  kVkTab = 0x09, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkEscape = 0x1B, kVkSpace = 0x20,
+  kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkF4 = 0x73,
 };
 
 struct WindowMessage {
@@ -37,6 +37,8 @@ constexpr int kScreenHeight = 600;
 // input); false when none is waiting. Updates the keyboard state as it goes,
 // and first lets the backend pump its devices and show the picture.
 bool PeekWindowMessage(WindowMessage* out);
+// True on the thread that takes the window's messages (the main thread).
+bool OnWindowThread();
 // The cursor position of the last message taken, in client coordinates.
 void GetMessagePos(int* x, int* y);
 // The window's timer: a kMsgTimer (wparam 1) whenever period ms have passed

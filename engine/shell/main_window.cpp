@@ -11,6 +11,7 @@
 #include "engine/shell/startup.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
+#include "platform/dialog_host.h"
 #include "platform/dialogs.h"
 #include "platform/window.h"
 
@@ -181,9 +182,14 @@ void ModalLoopStep() {
   }
 }
 
+// A dialog of the main thread (the register viewer) hands the window the
+// messages that are not its input, as a dialog's loop dispatches them.
+void DispatchToMainWindow(const platform::WindowMessage& m) { MainWindowProc(kMainWindow, m.message, m.wparam, m.lparam); }
+
 void MarkMainThread() {
   BindMainWindow(MainWindowProc);
   platform::SetModalLoopHook(ModalLoopStep);
+  platform::SetDialogMessageHook(DispatchToMainWindow);
 }
 
 int RunQuitConfirmation() {

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/dialog_host.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "platform/trace.h"
@@ -54,6 +55,7 @@ const KeyName kKeys[] = {
     {"LEFT", kVkLeft}, {"UP", kVkUp}, {"RIGHT", kVkRight}, {"DOWN", kVkDown},
     {"CONTROL", kVkControl}, {"CTRL", kVkControl}, {"MENU", kVkMenu}, {"ALT", kVkMenu},
     {"INSERT", kVkInsert}, {"F4", kVkF4}, {"SHIFT", kVkShift}, {"SPACE", kVkSpace},
+    {"TAB", kVkTab}, {"HOME", kVkHome}, {"END", kVkEnd}, {"PRIOR", kVkPrior}, {"NEXT", kVkNext},
 };
 
 int KeyCode(const std::string& name) {
@@ -86,6 +88,10 @@ std::string Validate(const Command& c) {
     return want(1, 1) && KeyCode(c.args[0]) >= 0 ? "" : c.verb + " NAME (unknown key)";
   if (c.verb == "answer") return want(1, 1) && (c.args[0] == "ok" || c.args[0] == "cancel") ? "" : "answer ok|cancel";
   if (c.verb == "shot") return want(1, 1) ? "" : "shot NAME";
+  if (c.verb == "press") return want(1, 1) && ParseInt(c.args[0], &v) ? "" : "press ID";
+  if (c.verb == "select")
+    return want(2, 2) && ParseInt(c.args[0], &v) && ParseInt(c.args[1], &v) && v >= 0 ? "" : "select ID INDEX";
+  if (c.verb == "tab") return want(1, 1) && ParseInt(c.args[0], &v) && v >= 0 ? "" : "tab INDEX";
   if (c.verb == "quit" || c.verb == "end") return want(0, 0) ? "" : c.verb + " takes no argument";
   return "unknown command '" + c.verb + "'";
 }
@@ -105,6 +111,17 @@ void Queue(uint32_t due, const WindowMessage& m) { g_pending.push_back({due, m})
 void QueuePress(uint32_t now, uint32_t down, uint32_t up, uint32_t wparam, int x, int y) {
   Queue(now, Message(down, wparam, 0, x, y));
   Queue(now + kHeadlessHoldMs, Message(up, wparam, 0, x, y));
+  g_consumedWait = InputWaitSequence();
+}
+
+// The dialog commands act on the dialog on top at once, as a click on the
+// control would; a command that finds no such control says so on stderr.
+void DialogCommand(const Command& c) {
+  int a = std::atoi(c.args[0].c_str());
+  bool done = c.verb == "press"    ? DialogPress(a)
+              : c.verb == "select" ? DialogSelect(a, std::atoi(c.args[1].c_str()))
+                                   : DialogSelectPage(a);
+  if (!done) std::fprintf(stderr, "qv: input line %d: %s: no such control in an open dialog\n", c.line, c.verb.c_str());
   g_consumedWait = InputWaitSequence();
 }
 
@@ -144,6 +161,8 @@ void RunCommands(uint32_t now) {
       std::string path = g_opts.shotsDir.empty() ? c.args[0] + ".png" : g_opts.shotsDir + "/" + c.args[0] + ".png";
       if (!WriteBackingImagePng(path.c_str())) std::fprintf(stderr, "qv: cannot write %s\n", path.c_str());
       TraceEvent("shot").Utf8("name", c.args[0]);
+    } else if (c.verb == "press" || c.verb == "select" || c.verb == "tab") {
+      DialogCommand(c);
     } else if (c.verb == "quit") {
       Queue(now, Message(kMsgClose, 0, 0, x, y));
       g_consumedWait = InputWaitSequence();

@@ -1,12 +1,14 @@
 // Game controllers: A clicks at the pointer, B right-clicks, the D-pad is the
 // arrow keys, a shoulder button held is the skip key, Start is Escape, and
-// the left stick moves the pointer. In a box, A and B are Enter and Escape.
+// the left stick moves the pointer. In a box, A and B are Enter and Escape;
+// in a dialog, the shoulder buttons move the focus as Tab does.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/dialog_host.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform::sdl {
@@ -46,9 +48,28 @@ void Close(SDL_JoystickID id) {
   }
 }
 
+// A dialog of controls: A is Space on the focused control, B and Start are
+// Escape, the D-pad moves as the arrows do.
+bool DialogButton(uint8_t button) {
+  if (!DialogIsOpen()) return false;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: DialogSendKey(DialogKey::kSpace); break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: DialogSendKey(DialogKey::kEscape); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: DialogSendKey(DialogKey::kLeft); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: DialogSendKey(DialogKey::kRight); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: DialogSendKey(DialogKey::kUp); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: DialogSendKey(DialogKey::kDown); break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: DialogSendKey(DialogKey::kBackTab); break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: DialogSendKey(DialogKey::kTab); break;
+    default: break;
+  }
+  return true;
+}
+
 bool BoxButton(uint8_t button) {
   DialogBox* box = OpenBox();
-  if (!box) return false;
+  if (!box) return DialogButton(button);
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: box->OnKey(DialogKey::kEnter); break;
     case SDL_CONTROLLER_BUTTON_B:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/dialog_host.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform::sdl {
@@ -124,7 +125,10 @@ void Dispatch(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
       int px, py;
       PointerAt(e.motion.x, e.motion.y, &px, &py);
-      if (DialogBox* box = OpenBox()) box->OnMouseMove(px, py);
+      if (DialogBox* box = OpenBox())
+        box->OnMouseMove(px, py);
+      else if (DialogIsOpen())
+        QueueMessage(kMsgMouseMove, 0, 0);  // a dialog follows the pointer; the game never needed to
       break;
     }
     case SDL_MOUSEBUTTONDOWN:

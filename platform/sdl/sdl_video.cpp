@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/dialog_host.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform::sdl {
@@ -46,6 +47,7 @@ void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
   rows.resize(static_cast<size_t>(r.w) * r.h);
   converted.resize(rows.size());
   ReadBackingRect(r.x, r.y, r.w, r.h, rows.data());
+  ComposeDialogs(r, rows.data());
   const uint32_t* expand = ExpandTable();
   for (size_t i = 0; i < rows.size(); ++i) converted[i] = expand[rows[i] & 0x7FFF];
   Rect over = boxPixels ? Intersect(r, boxArea) : Rect{};
@@ -199,7 +201,10 @@ void Render() {
   const uint16_t* boxPixels = nullptr;
   PaintBoxOverlay(&boxChanged, &boxArea, &boxPixels);
   if (boxChanged) r = Union(r, boxArea);
-  bool present = s.redrawAll || boxChanged || (r.w > 0 && r.h > 0);
+  Rect dialogArea;
+  bool dialogChanged = TakeDialogDamage(&dialogArea);
+  if (dialogChanged) r = Union(r, dialogArea);
+  bool present = s.redrawAll || boxChanged || dialogChanged || (r.w > 0 && r.h > 0);
   if (s.redrawAll) r = Rect{0, 0, kScreenWidth, kScreenHeight};
   s.redrawAll = false;
   if (!present) return;

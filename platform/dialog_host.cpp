@@ -1,0 +1,346 @@
+#include "platform/dialog_host.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/dialog_paint.h"
+#include "platform/dialogs.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+struct Dialog {
+  Dialog(const DialogResource& t, const DialogUnitsOf& units) : model(t, units) {}
+  DialogModel model;
+  DialogPicture picture;
+  uint64_t painted = 0, traced = 0;
+  bool ended = false;
+  int result = 0;
+  uint32_t timerPeriod = 0, timerLast = 0;
+};
+
+namespace {
+
+constexpr uint32_t kStepMs = 10;
+
+std::mutex g_mutex;  // the stack and every dialog's model
+std::vector<Dialog*> g_stack;
+Rect g_damage;
+bool g_damaged = false;
+std::atomic<void (*)(const WindowMessage&)> g_messageHook{nullptr};
+
+// Kept for the process's life: its fonts must not outlive the font service at exit.
+ControlPainter& Painter() {
+  static ControlPainter* painter = new ControlPainter;
+  return *painter;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+const char* KindName(ControlKind k) {
+  switch (k) {
+    case ControlKind::kStatic: return "static";
+    case ControlKind::kGroupBox: return "group";
+    case ControlKind::kButton: return "button";
+    case ControlKind::kRadio: return "radio";
+    case ControlKind::kListBox: return "listbox";
+    case ControlKind::kTab: return "tab";
+    case ControlKind::kPicture: return "picture";
+  }
+  return "static";
+}
+
+std::string ControlsJson(const DialogModel& m) {
+  nlohmann::json list = nlohmann::json::array();
+  for (size_t i = 0; i < m.controls().size(); ++i) {
+    if (!m.Visible(static_cast<int>(i))) continue;
+    const ControlState& c = m.controls()[i];
+    nlohmann::json o;
+    o["id"] = c.id;
+    o["kind"] = KindName(c.kind);
+    o["enabled"] = c.enabled;
+    if (c.kind == ControlKind::kRadio) o["checked"] = c.checked;
+    if (c.kind == ControlKind::kListBox) {
+      o["selected"] = c.selected;
+      o["text"] = c.selected >= 0 ? c.items[c.selected] : std::string();
+      o["items"] = c.items;
+    } else if (c.kind == ControlKind::kTab) {
+      o["selected"] = m.page();
+      o["text"] = m.page() >= 0 ? m.pageTitles()[m.page()] : std::string();
+    } else {
+      o["text"] = c.text;
+    }
+    list.push_back(std::move(o));
+  }
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Called with g_mutex held.
+void TraceIfChanged(Dialog* d) {
+  if (d->traced == d->model.version()) return;
+  d->traced = d->model.version();
+  TraceEvent("dialog").Int("id", d->model.shownId()).Json("controls", ControlsJson(d->model));
+}
+
+Dialog* Top() { return g_stack.empty() ? nullptr : g_stack.back(); }
+
+// The main thread's own dialog takes the window's messages itself.
+void MainThreadStep(Dialog* d) {
+  WindowMessage m;
+  for (int k = 0; k < 8 && PeekWindowMessage(&m); ++k) {
+    if (m.message == kMsgQuit) {
+      PostWindowMessage(m);  // the loop that waits for it ends when the dialog has
+      EndDialog(d, 0);
+      return;
+    }
+    if (void (*hook)(const WindowMessage&) = g_messageHook.load()) hook(m);
+  }
+  RunModalLoopHook();
+}
+
+bool IsButton(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  int i = d->model.Find(id);
+  return i >= 0 && d->model.controls()[i].kind == ControlKind::kButton;
+}
+
+}  // namespace
+
+int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
+  ControlPainter& painter = Painter();
+  auto d = std::make_unique<Dialog>(t, [&painter](const char* face, int points) { return painter.UnitsOf(face, points); });
+  const char* before = CurrentInputWait();
+  if (procedure) procedure(d.get(), DialogMessage::kInit, 0, 0, param);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_stack.push_back(d.get());
+    TraceIfChanged(d.get());
+  }
+  SetInputWait("dialog", t.id);
+  bool main = OnWindowThread();
+  while (!d->ended) {
+    if (main) MainThreadStep(d.get());
+    DialogNotice n;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (d->ended || !d->model.TakeNotice(&n)) break;
+      }
+      bool handled = procedure && procedure(d.get(), DialogMessage::kCommand, n.id, n.code, param);
+      if (!handled && !procedure && n.code == kNotifyClicked && (n.id == kIdCancelCommand || IsButton(d.get(), n.id)))
+        EndDialog(d.get(), n.id);
+      if (!d->ended) SetInputWait("dialog", d->model.shownId());
+    }
+    if (!d->ended && d->timerPeriod && Now() - d->timerLast >= d->timerPeriod) {
+      d->timerLast = Now();
+      if (procedure) procedure(d.get(), DialogMessage::kTimer, 0, 0, param);
+    }
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      TraceIfChanged(d.get());
+    }
+    if (!d->ended) Sleep(kStepMs);
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_stack.erase(std::find(g_stack.begin(), g_stack.end(), d.get()));
+    g_damage = Union(g_damage, d->model.frame());
+    g_damaged = true;
+  }
+  TraceEvent("dialog").Int("id", d->model.shownId()).Int("answer", d->result);
+  SetInputWait(before, -1);
+  return d->result;
+}
+
+void EndDialog(Dialog* d, int result) {
+  d->ended = true;
+  d->result = result;
+}
+
+void DialogSetTimer(Dialog* d, uint32_t periodMs) {
+  d->timerPeriod = periodMs;
+  d->timerLast = Now();
+}
+
+int DialogId(Dialog* d) { return d->model.id(); }
+
+void DialogSetText(Dialog* d, int id, const char* sjis) {
+  std::string utf8 = SjisToUtf8(sjis ? sjis : "");
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.SetText(id, utf8);
+}
+
+std::string DialogText(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return Utf8ToSjis(d->model.Text(id).c_str());
+}
+
+void DialogCheck(Dialog* d, int id, bool on) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.SetChecked(id, on);
+}
+
+void DialogCheckRadio(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.CheckRadio(id);
+}
+
+bool DialogIsChecked(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return d->model.IsChecked(id);
+}
+
+void DialogEnable(Dialog* d, int id, bool on) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.Enable(id, on);
+}
+
+void DialogListReset(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.ListReset(id);
+}
+
+void DialogListAdd(Dialog* d, int id, const char* sjis) {
+  std::string utf8 = SjisToUtf8(sjis ? sjis : "");
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.ListAdd(id, utf8);
+}
+
+void DialogListSelect(Dialog* d, int id, int index) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.ListSelect(id, index);
+}
+
+int DialogListSelection(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return d->model.ListSelection(id);
+}
+
+int DialogListCount(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return d->model.ListCount(id);
+}
+
+std::string DialogListText(Dialog* d, int id, int index) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return Utf8ToSjis(d->model.ListText(id, index).c_str());
+}
+
+bool DialogIsOpen() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return !g_stack.empty();
+}
+
+bool DialogTakeInput(const WindowMessage& m) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Dialog* d = Top();
+  if (!d) return false;
+  DialogModel& model = d->model;
+  switch (m.message) {
+    case kMsgKeyDown: {
+      uint8_t keys[256];
+      GetKeyboardState(keys);
+      bool shift = keys[kVkShift] & 0x80;
+      switch (m.wparam) {
+        case kVkReturn: model.OnKey(DialogKey::kEnter); break;
+        case kVkEscape: model.OnKey(DialogKey::kEscape); break;
+        case kVkSpace: model.OnKey(DialogKey::kSpace); break;
+        case kVkTab: model.OnKey(shift ? DialogKey::kBackTab : DialogKey::kTab); break;
+        case kVkLeft: model.OnKey(DialogKey::kLeft); break;
+        case kVkRight: model.OnKey(DialogKey::kRight); break;
+        case kVkUp: model.OnKey(DialogKey::kUp); break;
+        case kVkDown: model.OnKey(DialogKey::kDown); break;
+        case kVkHome: model.OnKey(DialogKey::kHome); break;
+        case kVkEnd: model.OnKey(DialogKey::kEnd); break;
+        case kVkPrior: model.OnKey(DialogKey::kPageUp); break;
+        case kVkNext: model.OnKey(DialogKey::kPageDown); break;
+        default: break;
+      }
+      return true;
+    }
+    case kMsgMouseMove: model.OnMouseMove(m.x, m.y); return true;
+    case kMsgLButtonDown: model.OnMouseDown(m.x, m.y); return true;
+    case kMsgLButtonUp: model.OnMouseUp(m.x, m.y); return false;  // the game sees every release
+    case kMsgRButtonDown:
+    case kMsgMButtonDown:
+    case kMsgCommand: return true;
+    case kMsgMouseWheel: model.OnWheel(m.x, m.y, static_cast<int16_t>(m.wparam >> 16) > 0 ? 1 : -1); return true;
+    case kMsgClose: return false;
+    default: return false;
+  }
+}
+
+bool DialogSendKey(DialogKey key) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (Dialog* d = Top()) {
+    d->model.OnKey(key);
+    return true;
+  }
+  return false;
+}
+
+bool DialogPress(int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Dialog* d = Top();
+  return d && d->model.Press(id);
+}
+
+bool DialogSelect(int id, int index) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Dialog* d = Top();
+  return d && d->model.Select(id, index);
+}
+
+bool DialogSelectPage(int index) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Dialog* d = Top();
+  return d && d->model.SelectPage(index);
+}
+
+void ComposeDialogs(const Rect& r, uint16_t* rows) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (Dialog* d : g_stack) {
+    if (d->painted != d->model.version()) {
+      Painter().Paint(d->model, &d->picture);
+      d->painted = d->model.version();
+    }
+    const Rect& at = d->picture.at;
+    int x0 = std::max(r.x, at.x), x1 = std::min(r.x + r.w, at.x + at.w);
+    int y0 = std::max(r.y, at.y), y1 = std::min(r.y + r.h, at.y + at.h);
+    for (int y = y0; y < y1; ++y) {
+      const uint16_t* src = d->picture.pixels.data() + static_cast<size_t>(at.h - 1 - (y - at.y)) * at.w;
+      uint16_t* dst = rows + static_cast<size_t>(y - r.y) * r.w;
+      for (int x = x0; x < x1; ++x) dst[x - r.x] = src[x - at.x];
+    }
+  }
+}
+
+bool TakeDialogDamage(Rect* area) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Rect damage = g_damage;
+  bool any = g_damaged;
+  for (Dialog* d : g_stack)
+    if (d->painted != d->model.version()) {
+      damage = Union(damage, d->model.frame());
+      any = true;
+    }
+  g_damage = Rect{};
+  g_damaged = false;
+  *area = damage;
+  return any;
+}
+
+void SetDialogMessageHook(void (*hook)(const WindowMessage& m)) { g_messageHook = hook; }
+
+}  // namespace platform

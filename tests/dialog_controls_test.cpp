@@ -1,0 +1,310 @@
+// Dialogs of controls: dialog units, the focus and keyboard rules of a
+// dialog (Tab order, radio groups, the default button, Escape), list boxes
+// (selection, scrolling, the wheel), tab pages, the pointer, and a dialog
+// run modally on another thread with its procedure.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dialog_controls.h"
+#include "platform/dialog_host.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using namespace platform;
+
+// 8 x 16 base units: one dialog unit is two pixels each way.
+DialogFontUnits Fixed(const char*, int) { return DialogFontUnits{8, 16, 12}; }
+
+enum : int { kA1 = 10, kA2, kA3, kB1 = 20, kB2, kList = 30, kOk = 1, kCancel = 2, kOff = 40 };
+
+const ControlTemplate kControls[] = {
+    {ControlKind::kGroupBox, -1, "A", 0, 0, 100, 30, 0},
+    {ControlKind::kRadio, kA1, "a1", 4, 10, 30, 10, kCtlGroup},
+    {ControlKind::kRadio, kA2, "a2", 36, 10, 30, 10, 0},
+    {ControlKind::kRadio, kA3, "a3", 68, 10, 30, 10, 0},
+    {ControlKind::kRadio, kB1, "b1", 4, 40, 30, 10, kCtlGroup},
+    {ControlKind::kRadio, kB2, "b2", 36, 40, 30, 10, kCtlDisabled},
+    {ControlKind::kListBox, kList, nullptr, 0, 60, 100, 52, kCtlBorder | kCtlVScroll},  // 104 px: 8 lines of 12
+    {ControlKind::kButton, kOk, "OK", 0, 120, 40, 14, kCtlDefault},
+    {ControlKind::kButton, kOff, "off", 44, 120, 40, 14, kCtlDisabled},
+    {ControlKind::kButton, kCancel, "Cancel", 88, 120, 40, 14, 0},
+};
+const DialogResource kDialog{500, "test", "", 9, 200, 140, kDlgCloseBox, kControls, std::size(kControls)};
+
+std::vector<DialogNotice> Notices(DialogModel& m) {
+  std::vector<DialogNotice> out;
+  DialogNotice n;
+  while (m.TakeNotice(&n)) out.push_back(n);
+  return out;
+}
+
+int FocusId(const DialogModel& m) { return m.focus() < 0 ? -1 : m.controls()[m.focus()].id; }
+
+void Fill(DialogModel& m, int n) {
+  for (int i = 0; i < n; ++i) m.ListAdd(kList, "line " + std::to_string(i));
+}
+
+void ClickAt(DialogModel& m, int x, int y) {
+  m.OnMouseDown(x, y);
+  m.OnMouseUp(x, y);
+}
+
+TEST(DialogModel, UnitsArePixelsOfTheBaseUnitsRoundedAsMulDiv) {
+  struct Case { int units, base, divisor, pixels; } cases[] = {
+      {250, 8, 4, 500}, {177, 16, 8, 354}, {9, 6, 4, 14}, {7, 6, 4, 11}, {3, 12, 8, 5}, {-3, 12, 8, -5}};
+  for (const Case& c : cases) EXPECT_EQ(DialogUnitsToPixels(c.units, c.base, c.divisor), c.pixels) << c.units;
+  DialogModel m(kDialog, Fixed);
+  EXPECT_EQ(m.frame().w, 400 + 6);
+  EXPECT_EQ(m.frame().h, 280 + 18 + 6);
+  EXPECT_EQ(m.frame().x, (800 - 406) / 2) << "centred in the picture";
+  const ControlState& list = m.controls()[m.Find(kList)];
+  EXPECT_EQ(list.r.w, 200);
+  EXPECT_EQ(list.r.h, 104);
+  EXPECT_EQ(m.VisibleLines(list), 8);
+}
+
+TEST(DialogModel, TabVisitsEachGroupOnceAndSkipsWhatIsDisabled) {
+  DialogModel m(kDialog, Fixed);
+  std::vector<int> order{FocusId(m)};
+  for (int i = 0; i < 5; ++i) {
+    m.OnKey(DialogKey::kTab);
+    order.push_back(FocusId(m));
+  }
+  EXPECT_EQ(order, (std::vector<int>{kA1, kB1, kList, kOk, kCancel, kA1}));
+  m.OnKey(DialogKey::kBackTab);
+  EXPECT_EQ(FocusId(m), kCancel);
+  m.CheckRadio(kA3);
+  m.OnKey(DialogKey::kTab);
+  EXPECT_EQ(FocusId(m), kA3) << "a group is entered at its checked button";
+  EXPECT_TRUE(Notices(m).empty()) << "moving the focus clicks nothing";
+}
+
+TEST(DialogModel, ArrowsInARadioGroupCheckAndClickTheNextEnabledButton) {
+  struct Case { DialogKey key; int presses; int checked; } cases[] = {
+      {DialogKey::kDown, 1, kA2}, {DialogKey::kRight, 2, kA3}, {DialogKey::kDown, 3, kA1},
+      {DialogKey::kUp, 1, kA3}, {DialogKey::kLeft, 2, kA2}};
+  for (const Case& c : cases) {
+    DialogModel m(kDialog, Fixed);
+    m.CheckRadio(kA1);
+    for (int i = 0; i < c.presses; ++i) m.OnKey(c.key);
+    for (int id : {kA1, kA2, kA3}) EXPECT_EQ(m.IsChecked(id), id == c.checked) << id;
+    EXPECT_EQ(FocusId(m), c.checked);
+    std::vector<DialogNotice> n = Notices(m);
+    ASSERT_EQ(static_cast<int>(n.size()), c.presses);
+    EXPECT_EQ(n.back().id, c.checked);
+    EXPECT_EQ(n.back().code, kNotifyClicked);
+  }
+  DialogModel m(kDialog, Fixed);
+  m.OnKey(DialogKey::kTab);  // group B: its second button is disabled
+  m.OnKey(DialogKey::kDown);
+  EXPECT_TRUE(m.IsChecked(kB1));
+  EXPECT_FALSE(m.IsChecked(kB2));
+}
+
+TEST(DialogModel, EnterPressesTheFocusedButtonElseTheDefaultOneAndEscapeCancels) {
+  struct Case { int tabs; DialogKey key; int clicked; } cases[] = {
+      {0, DialogKey::kEnter, kOk},      // on a radio: the default button
+      {2, DialogKey::kEnter, kOk},      // on the list
+      {4, DialogKey::kEnter, kCancel},  // on Cancel itself
+      {4, DialogKey::kSpace, kCancel},
+      {3, DialogKey::kEscape, kIdCancelCommand},
+      {0, DialogKey::kSpace, kA1},  // Space checks the focused radio
+  };
+  for (const Case& c : cases) {
+    DialogModel m(kDialog, Fixed);
+    for (int i = 0; i < c.tabs; ++i) m.OnKey(DialogKey::kTab);
+    m.OnKey(c.key);
+    std::vector<DialogNotice> n = Notices(m);
+    ASSERT_EQ(n.size(), 1u) << c.tabs;
+    EXPECT_EQ(n[0].id, c.clicked);
+  }
+}
+
+TEST(DialogModel, ListKeysMoveTheSelectionAndKeepItInView) {
+  DialogModel m(kDialog, Fixed);
+  Fill(m, 20);
+  const ControlState& list = m.controls()[m.Find(kList)];
+  m.OnKey(DialogKey::kTab);
+  m.OnKey(DialogKey::kTab);
+  ASSERT_EQ(FocusId(m), kList);
+  struct Step { DialogKey key; int selected, top; } steps[] = {
+      {DialogKey::kDown, 0, 0}, {DialogKey::kDown, 1, 0}, {DialogKey::kUp, 0, 0}, {DialogKey::kUp, 0, 0},
+      {DialogKey::kPageDown, 7, 0}, {DialogKey::kDown, 8, 1}, {DialogKey::kEnd, 19, 12},
+      {DialogKey::kDown, 19, 12}, {DialogKey::kPageUp, 12, 12}, {DialogKey::kHome, 0, 0}};
+  int changes = 0;
+  for (const Step& s : steps) {
+    int before = list.selected;
+    m.OnKey(s.key);
+    EXPECT_EQ(list.selected, s.selected);
+    EXPECT_EQ(list.top, s.top);
+    changes += before != list.selected;
+  }
+  std::vector<DialogNotice> n = Notices(m);
+  EXPECT_EQ(static_cast<int>(n.size()), changes) << "a key that moves nothing tells nothing";
+  for (const DialogNotice& x : n) EXPECT_EQ(x.code, kNotifySelChange);
+}
+
+TEST(DialogModel, TheWheelAndTheScrollBarScrollWithoutSelecting) {
+  DialogModel m(kDialog, Fixed);
+  Fill(m, 20);
+  const ControlState& list = m.controls()[m.Find(kList)];
+  Rect text = m.ListTextArea(list), bar = m.ScrollBar(list);
+  ASSERT_GT(bar.w, 0);
+  m.OnWheel(text.x + 5, text.y + 5, -1);
+  EXPECT_EQ(list.top, DialogModel::kListWheelLines);
+  m.OnWheel(text.x + 5, text.y + 5, -10);
+  EXPECT_EQ(list.top, 12) << "no further than the last page";
+  ClickAt(m, bar.x + 3, bar.y + 3);  // the up arrow
+  EXPECT_EQ(list.top, 11);
+  ClickAt(m, bar.x + 3, bar.y + DialogModel::kScrollBarWidth + 1);  // the track above the thumb
+  EXPECT_EQ(list.top, 3);
+  EXPECT_EQ(list.selected, -1);
+  EXPECT_TRUE(Notices(m).empty());
+  ClickAt(m, text.x + 5, text.y + 2 * list.lineHeight + 1);
+  EXPECT_EQ(list.selected, 5) << "a click selects the line under it";
+  EXPECT_EQ(FocusId(m), kList);
+  ASSERT_EQ(Notices(m).size(), 1u);
+}
+
+TEST(DialogModel, AButtonClicksWhenPressedAndReleasedOnIt) {
+  DialogModel m(kDialog, Fixed);
+  Rect ok = m.controls()[m.Find(kOk)].r, off = m.controls()[m.Find(kOff)].r;
+  m.OnMouseDown(ok.x + 2, ok.y + 2);
+  m.OnMouseMove(ok.x - 10, ok.y - 10);
+  EXPECT_FALSE(m.pressedInside());
+  m.OnMouseUp(ok.x - 10, ok.y - 10);
+  EXPECT_TRUE(Notices(m).empty()) << "released elsewhere";
+  ClickAt(m, off.x + 2, off.y + 2);
+  EXPECT_TRUE(Notices(m).empty()) << "a disabled button";
+  ClickAt(m, ok.x + 2, ok.y + 2);
+  std::vector<DialogNotice> n = Notices(m);
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].id, kOk);
+  ClickAt(m, m.closeBox().x + 2, m.closeBox().y + 2);
+  n = Notices(m);
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].id, kIdCancelCommand) << "the close box cancels";
+}
+
+TEST(DialogModel, RunnerCommandsPressSelectAndRefuseWhatIsNotThere) {
+  DialogModel m(kDialog, Fixed);
+  Fill(m, 3);
+  EXPECT_TRUE(m.Select(kA1, 2));
+  EXPECT_TRUE(m.IsChecked(kA3));
+  EXPECT_TRUE(m.Select(kA2, 0)) << "any button of the group names it";
+  EXPECT_TRUE(m.IsChecked(kA1));
+  EXPECT_FALSE(m.Select(kB1, 1)) << "disabled";
+  EXPECT_FALSE(m.Select(kA1, 3));
+  EXPECT_TRUE(m.Select(kList, 2));
+  EXPECT_EQ(m.ListSelection(kList), 2);
+  EXPECT_FALSE(m.Select(kList, 3));
+  EXPECT_FALSE(m.Press(kOff));
+  EXPECT_FALSE(m.Press(999));
+  EXPECT_TRUE(m.Press(kCancel));
+  EXPECT_FALSE(m.SelectPage(0)) << "no tab control";
+}
+
+const ControlTemplate kPage1[] = {{ControlKind::kRadio, 100, "p1", 0, 0, 40, 10, kCtlGroup},
+                                  {ControlKind::kRadio, 101, "p1b", 0, 12, 40, 10, 0}};
+const ControlTemplate kPage2[] = {{ControlKind::kButton, 200, "p2", 0, 0, 40, 14, 0}};
+const DialogResource kPageA{601, "", "", 9, 100, 60, 0, kPage1, 2};
+const DialogResource kPageB{602, "", "", 9, 100, 60, 0, kPage2, 1};
+const TabPageTemplate kPages[] = {{"One", &kPageA}, {"Two", &kPageB}};
+const ControlTemplate kFrame[] = {{ControlKind::kTab, 5, nullptr, 0, 0, 120, 80, 0},
+                                  {ControlKind::kButton, kOk, "OK", 0, 84, 40, 12, 0}};
+const DialogResource kTabbed{600, "tabs", "", 9, 120, 100, 0, kFrame, 2, 0, 0, -1, -1, kPages, 2};
+
+TEST(DialogModel, ATabControlShowsOnePageAtATime) {
+  DialogModel m(kTabbed, Fixed);
+  EXPECT_EQ(m.page(), 0);
+  EXPECT_EQ(m.shownId(), 601);
+  const ControlState& tab = m.controls()[m.Find(5)];
+  Rect area = m.TabDisplay(tab);
+  EXPECT_EQ(m.controls()[m.Find(100)].r.x, area.x) << "page controls sit in the display area";
+  EXPECT_FALSE(m.Press(200)) << "on the page not shown";
+  EXPECT_TRUE(m.Press(100));
+  Notices(m);
+  while (FocusId(m) != 5) m.OnKey(DialogKey::kTab);
+  m.OnKey(DialogKey::kRight);
+  EXPECT_EQ(m.page(), 1);
+  EXPECT_EQ(m.shownId(), 602);
+  std::vector<DialogNotice> n = Notices(m);
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].code, kNotifyPageChange);
+  EXPECT_TRUE(m.Press(200));
+  EXPECT_FALSE(m.Visible(m.Find(100)));
+  Rect first = m.TabHeader(tab, 0);
+  ClickAt(m, first.x + 3, first.y + 3);
+  EXPECT_EQ(m.page(), 0) << "a click on a tab shows its page";
+  EXPECT_TRUE(m.SelectPage(1));
+  EXPECT_FALSE(m.SelectPage(2));
+}
+
+// The procedure runs on the thread that opened the dialog; the main thread
+// gives it its input.
+struct Counts {
+  std::atomic<int> inits{0}, commands{0}, timers{0};
+  std::atomic<bool> sawSecondLine{false};
+};
+
+bool Procedure(Dialog* d, DialogMessage message, int id, int code, void* param) {
+  Counts* counts = static_cast<Counts*>(param);
+  switch (message) {
+    case DialogMessage::kInit:
+      ++counts->inits;
+      DialogListAdd(d, kList, "first");
+      DialogListAdd(d, kList, "second");
+      DialogSetTimer(d, 20);
+      return true;
+    case DialogMessage::kTimer: ++counts->timers; return true;
+    case DialogMessage::kCommand:
+      ++counts->commands;
+      if (id == kList && code == kNotifySelChange)
+        counts->sawSecondLine = DialogListText(d, kList, DialogListSelection(d, kList)) == "second";
+      if (id == kOk) EndDialog(d, 77);
+      return true;
+  }
+  return false;
+}
+
+TEST(DialogHost, ADialogRunsItsProcedureOnTheOpeningThread) {
+  Counts counts;
+  std::atomic<int> result{0};
+  std::thread opener([&] { result = DialogRun(kDialog, Procedure, &counts); });
+  for (int i = 0; i < 500 && !DialogIsOpen(); ++i) Sleep(2);
+  ASSERT_TRUE(DialogIsOpen());
+  EXPECT_TRUE(DialogSelect(kList, 1));
+  Sleep(80);
+  EXPECT_TRUE(counts.sawSecondLine);
+  EXPECT_TRUE(DialogPress(kOk));
+  opener.join();
+  EXPECT_EQ(result, 77);
+  EXPECT_FALSE(DialogIsOpen());
+  EXPECT_EQ(counts.inits, 1);
+  EXPECT_GE(counts.timers, 2);
+  EXPECT_EQ(counts.commands, 2);
+}
+
+TEST(DialogHost, WithoutAProcedureAButtonOrEscapeEndsTheDialog) {
+  for (bool escape : {false, true}) {
+    std::atomic<int> result{0};
+    std::thread opener([&] { result = DialogRun(kDialog, nullptr, nullptr); });
+    for (int i = 0; i < 500 && !DialogIsOpen(); ++i) Sleep(2);
+    ASSERT_TRUE(DialogIsOpen());
+    EXPECT_TRUE(DialogSelect(kA1, 1)) << "a radio button does not end it";
+    if (escape)
+      DialogSendKey(DialogKey::kEscape);
+    else
+      DialogPress(kCancel);
+    opener.join();
+    EXPECT_EQ(result, kIdCancelCommand);
+  }
+}
+
+}  // namespace
