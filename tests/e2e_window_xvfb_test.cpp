@@ -53,6 +53,15 @@ class WindowUnderXvfb : public ::testing::Test {
     return out.empty() ? -1 : std::atol(out.c_str());
   }
 
+  // The demo game in a window on display, its trace in trace.jsonl.
+  void StartGame(const std::string& display) {
+    qvtest::MakeFolders(dir_ / "c");
+    qv_ = Spawn({std::string(QV_BIN_DIR) + "/qv", "--game", dir_ / "game", "--no-startup-wait", "--trace",
+                 dir_ / "trace.jsonl", "--registry", dir_ / "registry.json", "--drive", "C=" + (dir_ / "c")},
+                {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir_.path}},
+                dir_ / "qv.log");
+  }
+
   const json* Find(const std::function<bool(const json&)>& match) {
     trace_ = qvtest::ReadTrace(dir_ / "trace.jsonl");
     for (const json& e : trace_)
@@ -73,11 +82,7 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
 
   Xvfb x(dir_.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
-  qvtest::MakeFolders(dir_ / "c");
-  qv_ = Spawn({std::string(QV_BIN_DIR) + "/qv", "--game", game, "--no-startup-wait", "--trace", dir_ / "trace.jsonl",
-               "--registry", dir_ / "registry.json", "--drive", "C=" + (dir_ / "c")},
-              {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir_.path}},
-              dir_ / "qv.log");
+  StartGame(x.display());
 
   auto messageWait = [](const json& e) { return e.value("ev", "") == "wait" && e.value("kind", "") == "message"; };
   ASSERT_TRUE(WaitFor([&] { return Find(messageWait) != nullptr; })) << qvtest::ReadFile(dir_ / "qv.log");
@@ -121,6 +126,31 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(end->value("reason", ""), "close");
   EXPECT_GT(Differing(dir_ / "window.png", dir_ / "asking.png"), 1000) << "the quit confirmation was in the window";
+}
+
+// The terminal the game ran in is closed while the quit confirmation waits
+// for an answer: the window ends through the normal shutdown, and the exit
+// write brings back the save file removed meanwhile.
+TEST_F(WindowUnderXvfb, HangUpClosesTheWindowThroughTheShutdown) {
+  std::string game = dir_ / "game";
+  Xvfb x(dir_.path);
+  ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
+  StartGame(x.display());
+  auto messageWait = [](const json& e) { return e.value("ev", "") == "wait" && e.value("kind", "") == "message"; };
+  ASSERT_TRUE(WaitFor([&] { return Find(messageWait) != nullptr; })) << qvtest::ReadFile(dir_ / "qv.log");
+  std::string window = x.Run("xdotool search --sync --name Quorvane | head -1");
+  x.Run("xdotool key --window " + window + " Escape");
+  ASSERT_TRUE(WaitFor([&] { return Find([](const json& e) { return e.value("ev", "") == "dialog"; }) != nullptr; }));
+  std::filesystem::remove(game + "/QVSave.dat");
+  kill(qv_, SIGHUP);
+  int status = 0;
+  ASSERT_TRUE(WaitFor([&] { return waitpid(qv_, &status, WNOHANG) == qv_; })) << "SIGHUP ends the game";
+  qv_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(qvtest::ReadFile(game + "/QVSave.dat").size(), 1291961u) << qvtest::ReadFile(dir_ / "qv.log");
+  const json* end = Find([](const json& e) { return e.value("ev", "") == "end"; });
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->value("reason", ""), "signal");
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ inline std::unique_ptr<PersistentState> PatternState() {
   return s;
 }
 
+// The pattern with a setting the engine can use in each setting field, so
+// that it comes back from a file byte for byte.
+inline std::unique_ptr<PersistentState> PatternStateWithUsableSettings() {
+  auto s = PatternState();
+  for (int i = 0; i < qv::kSettingCount; ++i) qv::SetSetting(s.get(), i, qv::kSettingFields[i].allowed[1]);
+  return s;
+}
+
 inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 inline std::string AsString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 

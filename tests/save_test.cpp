@@ -77,7 +77,7 @@ TEST_F(SaveFileTest, ScrambleMatchesAnIndependentGenerator) {
 }
 
 TEST_F(SaveFileTest, WriteThenLoadThroughTheFile) {
-  auto original = PatternState();
+  auto original = PatternStateWithUsableSettings();
   for (uint8_t seed : {0, 1, 127, 128, 200, 254}) {
     std::memcpy(&qv::g_persist, original.get(), sizeof qv::g_persist);
     ASSERT_EQ(WriteWithSeed(seed), 1);
@@ -95,7 +95,7 @@ TEST_F(SaveFileTest, WriteThenLoadThroughTheFile) {
 }
 
 TEST_F(SaveFileTest, ADifferentHeaderStillLoads) {
-  auto original = PatternState();
+  auto original = PatternStateWithUsableSettings();
   std::vector<uint8_t> file = qv::EncodeSaveFile(*original, 77, qvtest::kTestScrambleKey);
   const char other[] = "some other header text";
   std::memset(file.data(), 'x', 128);
@@ -104,6 +104,43 @@ TEST_F(SaveFileTest, ADifferentHeaderStillLoads) {
 
   ASSERT_EQ(qv::LoadPersistentState(qv::kMainWindow), 1);
   EXPECT_TRUE(SameBlock(qv::g_persist, *original));
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A damaged file of the right size holds nonsense settings: each is read into
+// a range the engine can play with, and every other byte stays as stored.
+TEST_F(SaveFileTest, SettingsFromAFileAreBroughtIntoRange) {
+  struct Case {
+    size_t offset;
+    int32_t stored, readAs;
+  };
+  const Case kCases[] = {
+      {4008, 1246382666, 1000}, {4008, -5, 0},   {4008, 75, 75}, {4008, 1001, 1000}, {4008, 0, 0},
+      {4012, 7, 0},             {4012, 1, 1},    {4016, 3, 0},   {4016, 2, 2},       {4016, -1, 0},
+      {4020, 5, 1},             {4020, 0, 0},    {4068, 2, 1},   {4068, 0, 0},       {4072, -1, 1},
+      {4084, 9, 0},             {4084, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    auto stored = PatternState();
+    std::memcpy(reinterpret_cast<uint8_t*>(stored.get()) + c.offset, &c.stored, 4);
+    WriteValidFile(*stored, 33);
+    ASSERT_EQ(qv::LoadPersistentState(qv::kMainWindow), 1);
+    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&qv::g_persist);
+    int32_t value;
+    std::memcpy(&value, loaded + c.offset, 4);
+    EXPECT_EQ(value, c.readAs) << "offset " << c.offset << " stored " << c.stored;
+    const size_t kSettingOffsets[] = {4008, 4012, 4016, 4020, 4068, 4072, 4084};
+    auto isSetting = [&](size_t at) {
+      for (size_t o : kSettingOffsets)
+        if (at >= o && at < o + 4) return true;
+      return false;
+    };
+    const uint8_t* original = reinterpret_cast<const uint8_t*>(stored.get());
+    size_t changed = 0;
+    for (size_t i = 0; i < kBlockSize; ++i)
+      if (!isSetting(i) && loaded[i] != original[i]) ++changed;
+    EXPECT_EQ(changed, 0u) << "bytes outside the settings changed";
+  }
   EXPECT_TRUE(boxes.texts.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/process.h"
 
 #include "engine/core/product.h"
+#include "platform/clock.h"
 
 namespace qv {
 
@@ -18,6 +19,16 @@ const char* g_endReason = nullptr;
 
 namespace {
 std::atomic<uint32_t> g_interpreterWindow{0};
+}
+
+int SleepUnlessStopped(uint32_t ms) {
+  do {
+    uint32_t piece = ms < kStopCheckMs ? ms : kStopCheckMs;
+    platform::Sleep(piece);
+    ms -= piece;
+    if (g_stopRequest.load()) return 0;
+  } while (ms > 0);
+  return 1;
 }
 uint32_t InterpreterWindow() { return g_interpreterWindow.load(std::memory_order_relaxed); }
 void SetInterpreterWindow(uint32_t window) { g_interpreterWindow.store(window, std::memory_order_relaxed); }

@@ -25,6 +25,13 @@ extern ShellPaths g_paths;
 extern std::atomic<int32_t> g_stopRequest;
 // Set by the interpreter thread just before it ends.
 extern std::atomic<int32_t> g_interpreterEnded;
+
+// However long a wait is, the stop request is looked at at least this often,
+// so that a quit or a signal ends the engine within a second in every state.
+constexpr uint32_t kStopCheckMs = 100;
+// Sleeps ms in pieces of at most kStopCheckMs; 0 as soon as a piece ends with
+// the stop request set (the rest is not slept), else 1.
+int SleepUnlessStopped(uint32_t ms);
 extern int32_t g_mainLoopRunning;
 extern uint8_t g_keyState[256];
 

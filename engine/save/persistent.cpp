@@ -12,6 +12,7 @@
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/save/save_codec.h"
+#include "engine/save/settings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
@@ -147,6 +148,7 @@ int LoadPersistentState(uint32_t /*window: the platform's boxes always sit over 
   if (read) {
     UnscrambleSaveImage(image, kSaveFileSize, g_profile.scrambleKey);
     std::memcpy(&g_persist, image + kSaveBlockOffset, sizeof g_persist);
+    BringSettingsIntoRange(&g_persist);  // a damaged file must not make the game unplayable
   }
   delete[] image;
   return read ? 1 : ReplaceUnloadableFile();

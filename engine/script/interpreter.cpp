@@ -73,10 +73,7 @@ void HaltAfterLine(char* rest) {
   if (PositionInScript(g_game.scriptPosition)) g_scriptArea[g_game.scriptPosition] = 0;
 }
 
-int WaitStep(uint32_t ms) {
-  platform::Sleep(IsKeyDown(platform::kVkControl) ? 4 : ms);
-  return g_stopRequest.load() ? 0 : 1;
-}
+int WaitStep(uint32_t ms) { return SleepUnlessStopped(IsKeyDown(platform::kVkControl) ? 4 : ms); }
 
 int StatementTail() {
   int32_t pending = 0;

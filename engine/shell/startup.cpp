@@ -21,6 +21,7 @@
 #include "platform/headless/headless.h"
 #include "platform/instance.h"
 #include "platform/registry.h"
+#include "platform/signals.h"
 #include "platform/sysinfo.h"
 #include "platform/trace.h"
 #include "platform/window.h"
@@ -114,8 +115,21 @@ void StartDisplayMode() {
   }
 }
 
+// A stop signal closes the window as the quit confirmation's OK does: the
+// normal shutdown follows, the save file written.
+bool TakeStopSignal() {
+  static bool taken = false;
+  if (taken || !platform::StopSignal()) return false;
+  taken = true;
+  platform::TraceEvent("signal").Int("signal", platform::StopSignal());
+  g_endReason = "signal";
+  MainWindowProc(kMainWindow, platform::kMsgDestroy, 0, 0);
+  return true;
+}
+
 // One window message per pass; false when the loop must end.
 bool PumpOneMessage() {
+  if (TakeStopSignal()) return true;
   if (ServiceSentMessage()) return true;
   platform::WindowMessage m;
   if (!platform::PeekWindowMessage(&m)) return true;
@@ -144,19 +158,26 @@ int FirstPass() {
   return 1;
 }
 
+// The second before anything else, cut short by a stop signal.
+void StartupWait() {
+  for (int waited = 0; waited < 1000 && !platform::StopSignal(); waited += 10) platform::Sleep(10);
+}
+
 int Exit(int code) {
   platform::TraceEvent("exit").Int("code", code);
   return code;
 }
 
-void Shutdown() {
+// started: the first pass ran, so the persistent state was loaded and is
+// written back; a signal before it leaves the save file as it was.
+void Shutdown(bool started) {
   g_mainLoopRunning = 0;
   CloseSoundChannel();
   CloseMusicDevices(kMainWindow);
   EngineShutdown();
   ReleaseGameSurfaces(kMainWindow);
   platform::RestoreDisplayMode();
-  WritePersistentState();
+  if (started) WritePersistentState();
 }
 
 }  // namespace
@@ -255,7 +276,7 @@ int GetOsVersionText(char* out, size_t size) {
 int RunEngine() {
   MarkMainThread();
   platform::RegisterMainThread();
-  if (g_options.startupWait) platform::Sleep(1000);
+  if (g_options.startupWait) StartupWait();
   if (!CheckSingleInstance(kProductTitle)) return Exit(0);
   CheckOsVersion();
   if (g_options.useGameFolder) {
@@ -277,7 +298,7 @@ int RunEngine() {
   bool firstPass = true;
   for (;;) {
     if (!PumpOneMessage()) break;
-    if (firstPass) {
+    if (firstPass && !platform::StopSignal()) {
       if (!FirstPass()) return Exit(0);
       firstPass = false;
     }
@@ -293,7 +314,7 @@ int RunEngine() {
     platform::Sleep(10);
   }
   platform::TraceEvent("end").Utf8("reason", g_endReason ? g_endReason : "close");
-  Shutdown();
+  Shutdown(!firstPass);
   platform::UnregisterThisThread();
   return Exit(1);
 }

@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/headless/headless.h"
 #include "platform/registry.h"
+#include "platform/signals.h"
 #include "platform/sysinfo.h"
 #include "platform/trace.h"
 #include "platform/window.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   if (!ApplyDrives(o, &error) || !ApplyGame(o, &error)) return Fail(error);
   qv::g_options.startupWait = !o.noStartupWait;
 
+  platform::InstallStopSignals();
   bool windowed = false, failed = false;
   if (!o.headless) windowed = StartWindow(o, &error, &failed);
   if (failed) return Fail(error);

@@ -79,7 +79,8 @@ void DesktopSize(int* w, int* h) {
 
 bool StartSdl(const SdlOptions& options, std::string* error) {
   using namespace sdl;
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close box asks first; SDL_QUIT means a signal
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close box asks first
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // ours (platform/signals) end the game through its shutdown
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

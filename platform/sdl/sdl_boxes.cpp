@@ -9,6 +9,7 @@
 #include "platform/dialog_render.h"
 #include "platform/dialogs.h"
 #include "platform/sdl/sdl_state.h"
+#include "platform/signals.h"
 
 namespace platform::sdl {
 
@@ -75,6 +76,10 @@ bool Abandon(const std::shared_ptr<Request>& request) {
 }  // namespace
 
 int ShowBox(const DialogSpec& desc, bool errorReported) {
+  if (StopSignal()) {  // the game is ending: nobody may be there to answer
+    if (!errorReported) Report(desc);
+    return desc.cancelId;
+  }
   if (!S().windowOpen) return DesktopBox(desc, errorReported);
   auto request = std::make_shared<Request>();
   request->desc = desc;
@@ -84,6 +89,10 @@ int ShowBox(const DialogSpec& desc, bool errorReported) {
   }
   bool main = OnMainThread();
   while (!request->answer.load()) {
+    if (main && StopSignal()) {
+      AbandonAllBoxes();  // answers this one too: the main loop turns the signal into the close
+      break;
+    }
     if (main) {
       S().lastService.store(Now());
       ActivateNextBox();

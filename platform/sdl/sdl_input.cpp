@@ -138,7 +138,7 @@ void Dispatch(const SDL_Event& e) {
     case SDL_DISPLAYEVENT: OnDisplayEvent(); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: S().redrawAll = true; break;
-    case SDL_QUIT: QueueMessage(kMsgQuit, 0, 0); break;  // a signal: end as the loop ends
+    case SDL_QUIT: QueueMessage(kMsgQuit, 0, 0); break;  // the desktop asks the program to end
     default: HandleControllerEvent(e); break;
   }
 }

@@ -1,5 +1,7 @@
 #include "tests/support/support.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/dialogs.h"
+#include "tests/support/xvfb.h"
 
 namespace qvtest {
 
@@ -79,7 +83,7 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-std::vector<json> ReadTrace(const std::string& path) {
+std::vector<json> ReadWholeTrace(const std::string& path) {
   std::vector<json> events;
   std::istringstream lines(ReadFile(path));
   for (std::string line; std::getline(lines, line);) {
@@ -87,24 +91,36 @@ std::vector<json> ReadTrace(const std::string& path) {
   }
   return events;
 }
+
+// The arguments of a headless run whose files live in work.
+std::vector<std::string> QvArguments(const TempDir& work, const std::vector<std::string>& args,
+                                     const std::string& inputScript, bool simClock) {
+  std::string input = work / "input.txt";
+  WriteFile(input, inputScript);
+  std::vector<std::string> argv = {std::string(QV_BIN_DIR) + "/qv", "--headless", "--no-startup-wait"};
+  if (simClock) argv.push_back("--sim-clock");
+  // keep the engine's own drive C: inside the test's folder
+  MakeFolders(work.path + "/c");
+  std::vector<std::string> files = {"--input", input, "--trace", work / "trace.jsonl", "--dump", work / "dump.json", "--drive",
+                                    "C=" + work.path + "/c", "--registry", work / "registry.json"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
 }  // namespace
 
 RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript, bool simClock) {
   TempDir work;
-  std::string input = work / "input.txt", trace = work / "trace.jsonl", dump = work / "dump.json";
-  WriteFile(input, inputScript);
-  std::string command = std::string(QV_BIN_DIR) + "/qv --headless --no-startup-wait";
-  if (simClock) command += " --sim-clock";
-  command += " --input " + Quote(input) + " --trace " + Quote(trace) + " --dump " + Quote(dump);
-  // keep the engine's own drive C: inside the test's folder
-  command += " --drive C=" + Quote(work.path + "/c") + " --registry " + Quote(work / "registry.json");
-  MakeFolders(work.path + "/c");
-  for (const std::string& a : args) command += " " + Quote(a);
-  command = "XDG_RUNTIME_DIR=" + Quote(work.path) + " " + command + " 2>" + Quote(work / "stderr.txt");
+  std::string trace = work / "trace.jsonl", dump = work / "dump.json";
+  std::string command;
+  for (const std::string& a : QvArguments(work, args, inputScript, simClock)) command += " " + Quote(a);
+  // a run that hangs is ended (and fails its test) instead of holding the test up
+  command = "XDG_RUNTIME_DIR=" + Quote(work.path) + " timeout -k 10 300" + command + " 2>" + Quote(work / "stderr.txt");
   RunResult r;
   int status = std::system(command.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.trace = ReadTrace(trace);
+  r.trace = ReadWholeTrace(trace);
   std::string dumpText = ReadFile(dump);
   if (!dumpText.empty()) r.dump = json::parse(dumpText);
   r.stderrText = ReadFile(work / "stderr.txt");
@@ -146,6 +162,27 @@ BoxCapture::BoxCapture() : previous_(platform::CurrentBackend()) {
 BoxCapture::~BoxCapture() {
   platform::SetBackend(previous_);
   g_capture = nullptr;
+}
+
+void StartQv(BackgroundQv* run, const std::vector<std::string>& args, const std::string& inputScript, bool simClock) {
+  run->pid = Spawn(QvArguments(run->work, args, inputScript, simClock), {{"XDG_RUNTIME_DIR", run->work.path}},
+                   run->work / "stderr.txt");
+}
+
+std::vector<json> BackgroundQv::Trace() const { return ReadTrace(work / "trace.jsonl"); }
+
+int BackgroundQv::WaitForExit(int seconds) {
+  int status = -1;
+  if (pid <= 0) return -1;
+  if (!qvtest::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds)) return -1;
+  pid = -1;
+  return status;
+}
+
+BackgroundQv::~BackgroundQv() {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace qvtest

@@ -1,6 +1,9 @@
 // Helpers shared by the tests: temporary folders, game folders built on the
 // fly, running `qv --headless`, and capturing message boxes in-process.
 #pragma once
+#include <sys/types.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -44,6 +47,19 @@ RunResult RunQv(const std::vector<std::string>& args, const std::string& inputSc
 // The texts of the trace's events of one kind ("errorbox", "msgbox", ...).
 std::vector<std::string> EventTexts(const RunResult& r, const std::string& ev, const std::string& key = "text");
 const json* FindEvent(const RunResult& r, const std::string& ev);
+
+// A qv --headless run in the background, for tests that signal or kill it.
+struct BackgroundQv {
+  TempDir work;  // input.txt, trace.jsonl, stderr.txt, drive C: and the registry
+  pid_t pid = -1;
+  ~BackgroundQv();  // kills the run if it is still going
+  std::vector<json> Trace() const;  // the events written so far
+  // Waits at most seconds for the run to end: its exit status (waitpid's), or -1.
+  int WaitForExit(int seconds);
+};
+// Starts build/bin/qv as RunQv does, without waiting for it.
+void StartQv(BackgroundQv* run, const std::vector<std::string>& args, const std::string& inputScript,
+             bool simClock = true);
 
 // Runs a command line; returns its exit status and output (stdout+stderr).
 int RunCommand(const std::string& command, std::string* output);

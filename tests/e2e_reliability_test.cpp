@@ -1,0 +1,111 @@
+// No state a file can put the engine in keeps it from quitting, stop signals
+// end it through its shutdown, and progress reaches the disk during play.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/save/records.h"
+#include "engine/save/save_codec.h"
+#include "tests/support/game.h"
+
+namespace qvtest {
+namespace {
+
+constexpr size_t kSaveFileSize = 1291961;
+
+const json* Last(const std::vector<json>& trace, const std::string& ev) {
+  const json* found = nullptr;
+  for (const json& e : trace)
+    if (e.value("ev", "") == ev) found = &e;
+  return found;
+}
+
+// The block of a save file; null when the file is not one.
+std::unique_ptr<qv::PersistentState> Decode(const std::string& path) {
+  std::string file = ReadFile(path);
+  auto state = std::make_unique<qv::PersistentState>();
+  std::vector<uint8_t> bytes(file.begin(), file.end());
+  if (!qv::DecodeSaveFile(bytes, kTestScrambleKey, state.get(), nullptr)) return nullptr;
+  return state;
+}
+
+struct QuitCase {
+  const char* name;
+  bool zeroSaveFile;  // all zero bytes: every setting unscrambles to nonsense
+  const char* script;
+};
+
+// A quit asked for in the middle of a very long wait ends the engine within a
+// second of engine time, and the exit write happens.
+TEST(Reliability, QuitEndsEveryWaitWithinASecond) {
+  const QuitCase kCases[] = {
+      {"reveal with the message speed of an all-zero save file", true,
+       "&1\"このメッセージは一文字ずつゆっくり表示されます\"\n%\n"},
+      {"a script wait of ten minutes", false, "47(600000)\n%\n"},
+      {"a halted script", false, "53(@I1,1)\n"},
+  };
+  for (const QuitCase& c : kCases) {
+    TestGame game;
+    game.AddScenario("QV.dat", c.script);
+    if (c.zeroSaveFile) game.loose["QVSave.dat"] = std::string(kSaveFileSize, '\0');
+    RunResult r = game.Run("wait 3000\nquit\n");
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.stderrText;
+    const json* answer = nullptr;
+    for (const json& e : r.trace)
+      if (e.value("ev", "") == "dialog" && e.contains("answer")) answer = &e;
+    const json* exit = Last(r.trace, "exit");
+    ASSERT_TRUE(answer && exit) << c.name;
+    EXPECT_EQ(answer->value("answer", 0), 1) << c.name;
+    EXPECT_LE(exit->value("t", 0) - answer->value("t", 0), 1000) << c.name << ": from OK to the exit";
+    auto saved = Decode(game.dir / "QVSave.dat");
+    ASSERT_TRUE(saved) << c.name;
+    EXPECT_GE(saved->messageSpeed, 0) << c.name;
+    EXPECT_LE(saved->messageSpeed, 1000) << c.name;
+    if (c.zeroSaveFile) {
+      EXPECT_NE(ReadFile(game.dir / "QVSave.dat"), std::string(kSaveFileSize, '\0'));
+    }
+  }
+}
+
+// The save file is removed while the game waits; only the exit write can bring it back.
+void ExpectSignalEndsTheRun(BackgroundQv& run, const std::string& saveFile, int signal) {
+  auto waiting = [&] {
+    for (const json& e : run.Trace())
+      if (e.value("ev", "") == "wait") return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(waiting)) << ReadFile(run.work / "stderr.txt");
+  std::filesystem::remove(saveFile);
+  kill(run.pid, signal);
+  int status = run.WaitForExit(30);
+  ASSERT_NE(status, -1) << "signal " << signal << " did not end the run";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "signal " << signal << ": status " << status;
+  EXPECT_EQ(ReadFile(saveFile).size(), kSaveFileSize) << "signal " << signal << ": the exit write";
+  std::vector<json> trace = run.Trace();
+  const json* end = Last(trace, "end");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->value("reason", ""), "signal");
+  const json* noted = Last(trace, "signal");
+  ASSERT_NE(noted, nullptr);
+  EXPECT_EQ(noted->value("signal", 0), signal);
+}
+
+TEST(Reliability, StopSignalsEndTheHeadlessRunnerThroughItsShutdown) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    TestGame game;
+    game.AddScenario("QV.dat", "&1\"待っています\"\n%\n");
+    game.Build();
+    BackgroundQv run;
+    StartQv(&run, {"--game", game.dir.path}, "wait 600000\n", false);
+    ExpectSignalEndsTheRun(run, game.dir / "QVSave.dat", signal);
+  }
+}
+
+}  // namespace
+}  // namespace qvtest
