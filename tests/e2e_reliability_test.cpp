@@ -13,6 +13,7 @@
 #include "engine/save/records.h"
 #include "engine/save/save_codec.h"
 #include "tests/support/game.h"
+#include "tests/support/xvfb.h"
 
 namespace qvtest {
 namespace {
