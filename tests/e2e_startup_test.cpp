@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "platform/codepage.h"
-#include "platform/instance.h"
 #include "tests/support/game.h"
 
 namespace qvtest {
@@ -168,23 +167,55 @@ TEST(Startup, CommandLineMistakesEndWithCodeTwo) {
   }
 }
 
-TEST(Startup, SecondCopyEndsSilently) {
-  TestGame game;
-  game.AddScenario("QV.dat", kEndsAtOnce);
-  game.Build();
-  TempDir runtime;
-  std::string out;
-  // hold the lock in a child process for the duration of the run
-  std::string holder = "XDG_RUNTIME_DIR='" + runtime.path + "' flock -n '" + runtime.path + "/qv-" +
-                       std::to_string(getuid()) + "-Quorvane.lock' -c 'sleep 5' &";
-  ASSERT_EQ(std::system(holder.c_str()), 0);
-  std::system("sleep 0.3");
-  std::string command = "XDG_RUNTIME_DIR='" + runtime.path + "' " + std::string(QV_BIN_DIR) +
-                        "/qv --headless --sim-clock --game '" + game.dir.path + "'";
-  int status = RunCommand(command, &out);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out.find("エラー"), std::string::npos) << out;
-  EXPECT_FALSE(std::filesystem::exists(game.dir / "QVSave.dat"));
+// One copy per installation: while a game runs, a second copy of the same
+// installation (however its folder is spelled) ends at once with 0 and says
+// why on stderr; a copy of another installation runs beside it.
+TEST(Startup, OneCopyPerInstallation) {
+  TestGame first, other;
+  first.AddScenario("QV.dat", "&1\"待っています\"\n%\n");
+  other.AddScenario("QV.dat", kEndsAtOnce);
+  first.Build();
+  other.Build();
+  TempDir work;
+  MakeFolders(work / "c");
+  const std::string env = "XDG_RUNTIME_DIR='" + work.path + "' ";
+  const std::string qv = std::string(QV_BIN_DIR) + "/qv --headless --no-startup-wait --drive C='" + work.path +
+                         "/c' --registry '" + work.path + "/registry.json'";
+  // the first copy runs on the real clock and waits for a click that never comes
+  WriteFile(work / "first.txt", "idle\nwait 30000\n");
+  ASSERT_EQ(std::system((env + qv + " --game '" + first.dir.path + "' --input '" + work.path + "/first.txt' --trace '" +
+                         work.path + "/first.jsonl' 2>/dev/null & echo $! > '" + work.path + "/first.pid'")
+                            .c_str()),
+            0);
+  struct Stop {
+    std::string pidFile;
+    ~Stop() { std::system(("kill -KILL $(cat '" + pidFile + "') 2>/dev/null").c_str()); }
+  } stop{work / "first.pid"};
+  for (int i = 0; i < 200 && ReadFile(work / "first.jsonl").find("\"wait\"") == std::string::npos; ++i)
+    std::system("sleep 0.05");
+  ASSERT_NE(ReadFile(work / "first.jsonl").find("\"wait\""), std::string::npos) << "the first copy did not start";
+
+  struct Case {
+    const char* name;
+    std::string folder;
+    int exitCode;
+    bool refused;
+  } cases[] = {
+      {"the same installation", first.dir.path, 0, true},
+      {"the same installation by another path", first.dir.path + "/./Script/..", 0, true},
+      {"another installation", other.dir.path, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    int status = RunCommand(env + qv + " --sim-clock --game '" + c.folder + "'", &out);
+    EXPECT_EQ(status, c.exitCode) << c.name << "\n" << out;
+    EXPECT_EQ(out.find("another copy of the game is running from " +
+                       std::filesystem::canonical(first.dir.path).string()) != std::string::npos,
+              c.refused)
+        << c.name << "\n" << out;
+    EXPECT_EQ(out.find("エラー"), std::string::npos) << c.name << "\n" << out;
+  }
+  EXPECT_TRUE(std::filesystem::exists(other.dir / "QVSave.dat"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/errorbox.h"
 #include "engine/core/input.h"
@@ -230,7 +231,14 @@ void BuildDataFolders(const char* installRoot, int maximumInstall, const char* m
     std::snprintf(g_paths.waveFolder, sizeof g_paths.waveFolder, "%sQV\\QV\\WAVE\\", g_paths.mediaRoot);
 }
 
-int CheckSingleInstance(const char* name) { return platform::AcquireSingleInstance(name); }
+// One copy per installation: the lock belongs to the working folder, where
+// the save file lives, and a copy turned away says why on stderr.
+int CheckSingleInstance(const char* name) {
+  std::string why;
+  if (platform::AcquireSingleInstance(name, platform::WorkingFolder(), &why)) return 1;
+  std::fprintf(stderr, "qv: %s; this copy ends\n", why.c_str());
+  return 0;
+}
 
 int CheckOsVersion() {
   const platform::OsVersion& v = platform::GetOsVersion();
@@ -277,7 +285,6 @@ int RunEngine() {
   MarkMainThread();
   platform::RegisterMainThread();
   if (g_options.startupWait) StartupWait();
-  if (!CheckSingleInstance(kProductTitle)) return Exit(0);
   CheckOsVersion();
   if (g_options.useGameFolder) {
     UseGameFolder();
@@ -287,6 +294,8 @@ int RunEngine() {
     BuildDataFolders(info.installRoot, info.maximumInstall, g_options.mediaRoot);
     platform::SetWorkingFolder(platform::HostPath(g_paths.gameFolder));
   }
+  // the installation is known only now: the check that came first is scoped to it
+  if (!CheckSingleInstance(kProductTitle)) return Exit(0);
   if (!ReadGameProfile()) return Exit(1);
   uint32_t window = CreateGameWindow(g_paths.cgFolder, "CgPack");
   if (!window) return Exit(1);  // the creator has said why; there is nothing to show the game in
