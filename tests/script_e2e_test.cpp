@@ -89,6 +89,29 @@ TEST(ScriptEndToEnd, MessagesStartAtTheTextCursor) {
   EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{118, 440}, {200, 300}, {118, 440}}));
 }
 
+// A click shorter than one reveal pause (100 ms at the normal speed), its
+// button up again before the reveal looks, still completes the message; the
+// reveal takes it, so the wait after it needs a click of its own.
+TEST(ScriptEndToEnd, AQuickClickDuringTheRevealCompletesTheMessage) {
+  TestGame game;
+  game.script.push_back({"QV.dat", Compiled("&1\"あいうえおかきくけこさしすせそたちつてとなにぬね\"\n&2\"二\"\n%\n")});
+  game.Run("wait 10\n");  // makes the save file, to set the normal speed in
+  std::string out;
+  ASSERT_EQ(RunCommand(QvTool() + " save edit '" + game.dir / "QVSave.dat" + "' --set-setting message_speed=100" +
+                           " --profile '" + game.dir / "qv-profile.toml" + "'",
+                       &out),
+            0)
+      << out;
+  for (int at = 300; at < 400; at += 20) {  // some clicks fall wholly between two of the reveal's looks
+    RunResult r = game.Run("wait " + std::to_string(at) + "\nclick 400 300\nwait 3000\n", {"--trace-presents"});
+    int cells = 0;
+    for (const json& p : Events(r, "present")) cells += p.value("w", 0) == 27 && p.value("h", 0) == 28;
+    EXPECT_LT(cells, 24) << "clicked at " << at << ": the reveal went on to the end";
+    std::vector<std::string> waits = EventTexts(r, "wait", "message");
+    EXPECT_EQ(waits, std::vector<std::string>{"1"}) << "clicked at " << at;
+  }
+}
+
 TEST(ScriptEndToEnd, EndStatementClosesTheGame) {
   TestGame game;
   game.script.push_back({"QV.dat", Compiled("53(@I1,1)\n%\n53(@I1,2)\n")});

@@ -68,7 +68,8 @@ void ResetLatches() {
   for (std::atomic<int32_t>* latch :
        {&g_input.leftClick, &g_input.rightClick, &g_input.clickX, &g_input.clickY, &g_input.wheel, &g_input.enter,
         &g_input.back, &g_input.left, &g_input.up, &g_input.right, &g_input.down, &g_input.hotS, &g_input.hotL,
-        &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ, &g_input.skipMode})
+        &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ, &g_input.skipMode, &g_input.leftPresses,
+        &g_input.leftSeen, &g_input.rightPresses, &g_input.rightSeen})
     latch->store(0);
 }
 
@@ -204,17 +205,19 @@ TEST_F(MainWindow, MessageSequencesSetTheLatches) {
       {"left button down latches a click at the message's position", true,
        {Move(5, 5), Msg(kMsgLButtonDown, 0, 120, 340)},
        With([](Latches& l) { l.leftClick = 1; l.clickX = 120; l.clickY = 340; })},
-      {"left button up clears the click but keeps its position", false,
+      {"a click no check has seen outlives its button's release", false,
        {Msg(kMsgLButtonDown, 0, 120, 340), Msg(kMsgLButtonUp, 0, 121, 341)},
-       With([](Latches& l) { l.clickX = 120; l.clickY = 340; })},
+       With([](Latches& l) { l.leftClick = 1; l.clickX = 120; l.clickY = 340; })},
       {"a middle click counts as a left click", true, {Msg(kMsgMButtonDown, 0, 50, 60)},
        With([](Latches& l) { l.leftClick = 1; l.clickX = 50; l.clickY = 60; })},
       {"right button down and up", true, {Msg(kMsgRButtonDown, 0, 7, 8)}, With([](Latches& l) { l.rightClick = 1; })},
-      {"right button released", false, {Msg(kMsgRButtonDown, 0, 7, 8), Msg(kMsgRButtonUp, 0, 7, 8)}, Latches{}},
+      {"right button released before any check", false, {Msg(kMsgRButtonDown, 0, 7, 8), Msg(kMsgRButtonUp, 0, 7, 8)},
+       With([](Latches& l) { l.rightClick = 1; })},
       {"Enter is a click at the pointer and the Enter latch", true, {Move(300, 400), KeyDown(kVkReturn)},
        With([](Latches& l) { l.leftClick = 1; l.enter = 1; l.clickX = 300; l.clickY = 400; })},
-      {"releasing Enter clears both", false, {Move(300, 400), KeyDown(kVkReturn), KeyUp(kVkReturn)},
-       With([](Latches& l) { l.clickX = 300; l.clickY = 400; })},
+      {"releasing Enter clears its latch; its click waits for a check", false,
+       {Move(300, 400), KeyDown(kVkReturn), KeyUp(kVkReturn)},
+       With([](Latches& l) { l.leftClick = 1; l.clickX = 300; l.clickY = 400; })},
       {"wheel forward is 1", false, {Wheel(120)}, With([](Latches& l) { l.wheel = 1; })},
       {"wheel back is 2", false, {Wheel(-120)}, With([](Latches& l) { l.wheel = 2; })},
       {"a zero wheel delta counts as back", false, {Wheel(0)}, With([](Latches& l) { l.wheel = 2; })},
@@ -229,8 +232,8 @@ TEST_F(MainWindow, MessageSequencesSetTheLatches) {
        With([](Latches& l) { l.hotS = l.hotL = l.hotP = l.hotB = l.hotE = l.hotQ = 1; })},
       {"any key turns skip mode off", true, {KeyDown('A')}, Latches{}},
       {"a key up does not", true, {KeyUp('A')}, With([](Latches& l) { l.skip = 1; })},
-      {"a right click turns skip mode off", true, {Msg(kMsgRButtonDown, 0, 1, 1), Msg(kMsgRButtonUp, 0, 1, 1)},
-       Latches{}},
+      {"a right click turns skip mode off", true, {Msg(kMsgRButtonDown, 0, 1, 1)},
+       With([](Latches& l) { l.rightClick = 1; })},
       {"WM_COMMAND takes wparam as the key", true, {Msg(kMsgCommand, kVkBack)},
        With([](Latches& l) { l.back = 1; })},
       {"mouse moves latch nothing", true, {Move(10, 10), Move(20, 20)}, With([](Latches& l) { l.skip = 1; })},
@@ -241,6 +244,52 @@ TEST_F(MainWindow, MessageSequencesSetTheLatches) {
     Feed(c.messages);
     EXPECT_EQ(Describe(Snapshot()), Describe(c.expected)) << c.name;
     Feed({KeyUp(kVkReturn), KeyUp(kVkLeft), KeyUp(kVkRight), KeyUp(kVkDown), KeyUp(kVkBack)});
+  }
+}
+
+// A press is seen by the next check that looks at its latch, even when its
+// button went up before; once seen, its release clears it as it always did.
+TEST_F(MainWindow, AQuickClickWaitsForTheNextCheck) {
+  struct Case {
+    const char* name;
+    std::vector<WindowMessage> press;    // fed before the checks
+    void (*checks)();                    // what the interpreter does meanwhile
+    std::vector<WindowMessage> after;    // fed after the checks
+    int taken;                           // what TakeLeftClick (or TakeRightClick) then says
+    bool right;
+  };
+  const WindowMessage down = Msg(kMsgLButtonDown, 0, 50, 50), up = Msg(kMsgLButtonUp, 0, 50, 50);
+  const Case cases[] = {
+      {"a tap whose button went up before the check", {down, up}, [] {}, {}, 1, false},
+      {"the poll finding the button up keeps it too", {down, up}, [] { qv::ReleaseLeftClick(); }, {}, 1, false},
+      {"a quick Enter", {KeyDown(kVkReturn), KeyUp(kVkReturn)}, [] {}, {}, 1, false},
+      {"a quick right click", {Msg(kMsgRButtonDown, 0, 5, 5), Msg(kMsgRButtonUp, 0, 5, 5)}, [] {}, {}, 1, true},
+      {"seen outside a choice while held, then released", {down},
+       [] { EXPECT_EQ(qv::TakeClickIn(0, 0, 10, 10), 0); }, {up}, 0, false},
+      {"a tap seen outside one choice is taken by the next choice of the pass", {down, up},
+       [] {
+         EXPECT_EQ(qv::TakeClickIn(0, 0, 10, 10), 0);
+         EXPECT_EQ(qv::TakeClickIn(40, 40, 60, 60), 1) << "every choice of the pass still sees it";
+       },
+       {}, 0, false},
+      {"seen outside, then the poll", {down, up},
+       [] {
+         EXPECT_EQ(qv::TakeClickIn(0, 0, 10, 10), 0);
+         qv::ReleaseLeftClick();
+       },
+       {}, 0, false},
+      {"cleared by the wait's first pass", {down, up}, [] { qv::SetClickState(0, 0, 0); }, {down, up}, 1, false},
+      {"cleared by the wait, released afterwards", {down}, [] { qv::SetClickState(0, 0, 0); }, {up}, 0, false},
+      {"taken while held, released afterwards", {down}, [] { EXPECT_EQ(qv::TakeLeftClick(), 1); }, {up}, 0, false},
+  };
+  for (const Case& c : cases) {
+    ResetLatches();
+    Feed(c.press);
+    c.checks();
+    Feed(c.after);
+    EXPECT_EQ(c.right ? qv::TakeRightClick() : qv::TakeLeftClick(), c.taken) << c.name;
+    EXPECT_EQ(c.right ? qv::TakeRightClick() : qv::TakeLeftClick(), 0) << c.name << ": taken once";
+    Feed({up, Msg(kMsgRButtonUp, 0, 5, 5), KeyUp(kVkReturn)});
   }
 }
 

@@ -15,6 +15,26 @@ int Take(std::atomic<int32_t>& latch) {
   return 1;
 }
 
+// The count is read before the latch: a press that lands between the two
+// reads stays unseen, so the next check sees it too.
+int TakeClick(std::atomic<int32_t>& latch, std::atomic<int32_t>& presses, std::atomic<int32_t>& seen) {
+  const int32_t count = presses.load();
+  if (latch.load() == 0) return 0;
+  latch.store(0);
+  seen.store(count);
+  return 1;
+}
+
+void Release(std::atomic<int32_t>& latch, const std::atomic<int32_t>& presses, const std::atomic<int32_t>& seen) {
+  if (seen.load() == presses.load()) latch.store(0);
+}
+
+// The latch is set before the count grows, for the order TakeClick reads them in.
+void Latch(std::atomic<int32_t>& latch, std::atomic<int32_t>& presses) {
+  latch.store(1);
+  presses.fetch_add(1);
+}
+
 std::atomic<int32_t>* ArrowLatch(int virtualKey) {
   switch (virtualKey) {
     case platform::kVkBack: return &g_input.back;
@@ -29,15 +49,28 @@ std::atomic<int32_t>* ArrowLatch(int virtualKey) {
 
 }  // namespace
 
-int TakeLeftClick() { return Take(g_input.leftClick); }
-int TakeRightClick() { return Take(g_input.rightClick); }
+void LatchLeftPress(int x, int y) {
+  g_input.clickX.store(x);
+  g_input.clickY.store(y);
+  Latch(g_input.leftClick, g_input.leftPresses);
+}
+void ReleaseLeftClick() { Release(g_input.leftClick, g_input.leftPresses, g_input.leftSeen); }
+void LatchRightPress() { Latch(g_input.rightClick, g_input.rightPresses); }
+void ReleaseRightClick() { Release(g_input.rightClick, g_input.rightPresses, g_input.rightSeen); }
 
+int TakeLeftClick() { return TakeClick(g_input.leftClick, g_input.leftPresses, g_input.leftSeen); }
+int TakeRightClick() { return TakeClick(g_input.rightClick, g_input.rightPresses, g_input.rightSeen); }
+
+// A click outside is left latched, and counts as seen: from now on its
+// button's release clears it, as for a click a check saw while it was held.
 int TakeClickIn(int left, int top, int right, int bottom) {
+  const int32_t count = g_input.leftPresses.load();
   if (g_input.leftClick.load() == 0) return 0;
   int x = g_input.clickX.load(), y = g_input.clickY.load();
-  if (!(left < x && x < right && top < y && y < bottom)) return 0;
-  g_input.leftClick.store(0);
-  return 1;
+  const bool inside = left < x && x < right && top < y && y < bottom;
+  if (inside) g_input.leftClick.store(0);
+  g_input.leftSeen.store(count);
+  return inside ? 1 : 0;
 }
 
 int IsCursorIn(uint32_t, int left, int top, int right, int bottom) {
@@ -70,6 +103,10 @@ int GetWheel(int clear) {
   return value;
 }
 
-void SetClickState(int flag, int, int) { g_input.leftClick.store(flag); }
+// Also what a check has seen: a press the wait clears is gone, not put off.
+void SetClickState(int flag, int, int) {
+  g_input.leftClick.store(flag);
+  g_input.leftSeen.store(g_input.leftPresses.load());
+}
 
 }  // namespace qv

@@ -7,6 +7,10 @@ namespace qv {
 
 struct InputLatches {
   std::atomic<int32_t> leftClick{0}, rightClick{0};
+  // Presses latched and presses a check has looked at, per button. While they
+  // differ, a release leaves the click latched: a click whose button went up
+  // before the next check (a quick tap) is still seen by that check.
+  std::atomic<int32_t> leftPresses{0}, leftSeen{0}, rightPresses{0}, rightSeen{0};
   std::atomic<int32_t> clickX{0}, clickY{0};
   std::atomic<int32_t> wheel{0};
   std::atomic<int32_t> enter{0}, back{0};
@@ -15,6 +19,14 @@ struct InputLatches {
   std::atomic<int32_t> skipMode{0};
 };
 extern InputLatches g_input;
+
+// The main thread's side: a press latches a click (the left one at x, y); a
+// release (button up, Enter up, the poll finding the button up) clears it
+// unless no check has looked at the press yet.
+void LatchLeftPress(int x, int y);
+void ReleaseLeftClick();
+void LatchRightPress();
+void ReleaseRightClick();
 
 int TakeLeftClick();
 int TakeRightClick();

@@ -33,9 +33,7 @@ constexpr uint32_t kLayoutSettleMs = 500;
 void ClickAtMessagePos() {
   int x, y;
   GetMessagePos(&x, &y);
-  g_input.clickX.store(x);
-  g_input.clickY.store(y);
-  g_input.leftClick.store(1);
+  LatchLeftPress(x, y);
 }
 
 void CountViewerPress() {
@@ -74,7 +72,7 @@ void KeyUp(uint32_t key) {
   switch (key) {
     case kVkBack: g_input.back.store(0); break;
     case kVkReturn:
-      g_input.leftClick.store(0);
+      ReleaseLeftClick();
       g_input.enter.store(0);
       break;
     case kVkLeft: g_input.left.store(0); break;
@@ -226,12 +224,12 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
       g_input.skipMode.store(0);
       ClickAtMessagePos();
       break;
-    case kMsgLButtonUp: g_input.leftClick.store(0); break;
+    case kMsgLButtonUp: ReleaseLeftClick(); break;
     case kMsgRButtonDown:
       g_input.skipMode.store(0);
-      g_input.rightClick.store(1);
+      LatchRightPress();
       break;
-    case kMsgRButtonUp: g_input.rightClick.store(0); break;
+    case kMsgRButtonUp: ReleaseRightClick(); break;
     case kMsgMouseWheel: g_input.wheel.store(static_cast<int16_t>(wparam >> 16) > 0 ? 1 : 2); break;
     case kMsgMciNotify: RestartMidi(); break;
     case kMsgToggleDisplay: ToggleDisplay(); break;

@@ -145,8 +145,8 @@ bool PumpOneMessage() {
 
 void SampleKeyboard() {
   platform::GetKeyboardState(g_keyState);
-  if (g_keyState[platform::kVkLButton] == 0) g_input.leftClick.store(0);
-  if (g_keyState[platform::kVkRButton] == 0) g_input.rightClick.store(0);
+  if (g_keyState[platform::kVkLButton] == 0) ReleaseLeftClick();
+  if (g_keyState[platform::kVkRButton] == 0) ReleaseRightClick();
 }
 
 // The engine's start on the main loop's first pass; returns 0 to end at once.
