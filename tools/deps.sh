@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   libpng-dev libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
-  libsdl2-dev libx11-dev imagemagick sox xvfb xdotool x11-utils openbox
+  libsdl2-dev libx11-dev imagemagick sox xvfb xdotool x11-utils openbox wmctrl
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libfluidsynth-dev timgm6mb-soundfont espeak-ng
 )

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
 #include "platform/dialogs.h"
+#include "platform/trace.h"
 #include "platform/window.h"
 
 namespace qv {
@@ -135,6 +136,7 @@ void DisplayChanged(int32_t lparam) {
   PlaceMainWindow(popup, p.x, p.y, p.w, p.h);
   MainWindowProc(kMainWindow, kMsgLayOut, 0, 0);
   g_displayState = next;
+  TraceEvent("display").Int("state", next).Int("width", width);
   RaiseMainWindow();
 }
 

@@ -25,6 +25,14 @@ struct State {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool fullScreen = false;
+  bool ownFullScreen = false;  // no window manager: full screen is a borderless window over the display
+  bool placed = false;         // the engine has laid the window out once
+  bool popup = false;          // laid out without a frame
+  // Where and how the window was before full screen, to come back there.
+  struct Windowed {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool maximized = false;
+  } windowed;
   PictureRect picture{0, 0, kScreenWidth, kScreenHeight, false};  // in output pixels
   double pixelsPerPointX = 1, pixelsPerPointY = 1;
   bool redrawAll = true;
@@ -62,6 +70,14 @@ void WarpPointer(int px, int py);
 void MarkDirty(int x, int y, int w, int h);
 // 5-5-5 to the texture's 8-8-8 (ARGB), indexed by the 15 colour bits.
 const uint32_t* ExpandTable();
+
+// sdl_x11.cpp: what X says of the window (false, true where X cannot tell).
+struct RealWindow {
+  int x, y, w, h;  // the client area in root coordinates
+  bool fullScreen, maximized;
+};
+bool RealWindowState(SDL_Window* window, RealWindow* out);
+bool WindowManagerRuns(SDL_Window* window);
 
 // sdl_input.cpp: SDL events to window messages, or to the open box.
 void PumpEvents();

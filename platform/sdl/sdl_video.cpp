@@ -1,6 +1,7 @@
 // The game window: an SDL window with a streaming texture of the 800x600
 // backing image, uploaded where it changed and drawn scaled and letter-boxed.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/dialog_host.h"
@@ -104,7 +105,7 @@ bool OpenVideo(const char* utf8Title) {
   }
   SDL_StopTextInput();  // no input method: keys arrive as keys
   s.windowOpen = true;
-  s.fullScreen = false;
+  s.fullScreen = s.ownFullScreen = s.placed = s.popup = false;
   s.redrawAll = true;
   UpdatePictureRect();
   Render();
@@ -120,27 +121,122 @@ void CloseVideo() {
   s.texture = nullptr;
   s.renderer = nullptr;
   s.window = nullptr;
-  s.fullScreen = false;
+  s.fullScreen = s.ownFullScreen = false;
 }
+
+namespace {
+
+constexpr uint32_t kSettleMs = 1500;  // how long a window manager may take to carry out a change
+constexpr uint32_t kSettleStepMs = 10;
+
+// Waits until X shows the window as wanted, SDL's idea of its size included,
+// so that the picture is laid out by the window's real size. True at once
+// where X cannot say.
+bool Settle(const std::function<bool(const RealWindow&)>& landed) {
+  SDL_Window* window = S().window;
+  for (uint32_t waited = 0;; waited += kSettleStepMs) {
+    SDL_PumpEvents();  // SDL follows the window's configure and state events; they stay queued for the loop
+    RealWindow real;
+    if (!RealWindowState(window, &real)) return true;
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    if (landed(real) && real.w == w && real.h == h) return true;
+    if (waited >= kSettleMs) return false;
+    SDL_Delay(kSettleStepMs);
+  }
+}
+
+SDL_Rect DisplayBounds() {
+  SDL_Rect b{0, 0, S().desktopW, S().desktopH};
+  SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(S().window), 0), &b);
+  return b;
+}
+
+void RememberWindowed() {
+  State& s = S();
+  SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+  SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+  s.windowed.maximized = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED) != 0;
+  RealWindow real;
+  if (RealWindowState(s.window, &real)) s.windowed = State::Windowed{real.x, real.y, real.w, real.h, real.maximized};
+}
+
+bool Covers(const RealWindow& r, const SDL_Rect& b) { return r.x == b.x && r.y == b.y && r.w == b.w && r.h == b.h; }
+
+// Without a window manager nobody acts on a request for full screen: the
+// window covers the display itself, without a frame.
+void OwnFullScreen(bool on) {
+  State& s = S();
+  s.ownFullScreen = on;
+  SDL_SetWindowBordered(s.window, on || s.popup ? SDL_FALSE : SDL_TRUE);
+  if (!on) return;  // the way back is the windowed place, as with a window manager
+  SDL_Rect b = DisplayBounds();
+  SDL_SetWindowSize(s.window, b.w, b.h);
+  SDL_SetWindowPosition(s.window, b.x, b.y);
+  SDL_RaiseWindow(s.window);
+  Settle([&](const RealWindow& r) { return Covers(r, b); });
+}
+
+bool ManagedFullScreen(bool on) {
+  State& s = S();
+  if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  SDL_Rect b = DisplayBounds();
+  if (Settle([&](const RealWindow& r) { return r.fullScreen == on && (!on || Covers(r, b)); }) || !on) return true;
+  // a window manager that does not do full screen: the window covers the display itself
+  SDL_SetWindowFullscreen(s.window, 0);
+  Settle([](const RealWindow& r) { return !r.fullScreen; });
+  OwnFullScreen(true);
+  return true;
+}
+
+// Back in a window: where and as it was before full screen.
+void ComeBack() {
+  State& s = S();
+  const State::Windowed& was = s.windowed;
+  if (was.maximized) {
+    SDL_MaximizeWindow(s.window);
+    Settle([](const RealWindow& r) { return r.maximized; });
+    return;
+  }
+  if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(s.window);
+  auto there = [&](const RealWindow& r) { return r.x == was.x && r.y == was.y && r.w == was.w && r.h == was.h; };
+  RealWindow real;
+  if (RealWindowState(s.window, &real) && there(real)) return;
+  SDL_SetWindowSize(s.window, was.w, was.h);
+  SDL_SetWindowPosition(s.window, was.x, was.y);
+  Settle(there);
+}
+
+}  // namespace
 
 bool SetFullScreen(bool on) {
   State& s = S();
   if (!s.window) return true;  // nothing shown: the mode change itself is all there is
-  if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  s.fullScreen = on;
-  if (!on) {
-    int w, h;
-    WindowedSize(&w, &h);
-    SDL_SetWindowSize(s.window, w, h);
-    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (on != s.fullScreen) {
+    if (on) {
+      RememberWindowed();
+      if (WindowManagerRuns(s.window)) {
+        if (!ManagedFullScreen(true)) return false;
+      } else {
+        OwnFullScreen(true);
+      }
+    } else if (s.ownFullScreen) {
+      OwnFullScreen(false);
+    } else if (!ManagedFullScreen(false)) {
+      return false;
+    }
+    s.fullScreen = on;
+    if (!on) ComeBack();
   }
   s.redrawAll = true;
   UpdatePictureRect();
   return true;
 }
 
-// The engine's layout: a popup on an 800-wide desktop is full screen; any
-// other layout is the window at its scale, centred, with or without a frame.
+// The engine's layout: a popup on an 800-wide desktop is full screen. The
+// first layout, and a change between framed and frameless, sizes the window
+// for its scale and centres it; after that the window stays where and as
+// big as the player made it.
 void PlaceWindow(bool popup) {
   State& s = S();
   if (!s.window || s.fullScreen) return;
@@ -148,19 +244,23 @@ void PlaceWindow(bool popup) {
     SetFullScreen(true);
     return;
   }
-  SDL_SetWindowBordered(s.window, popup ? SDL_FALSE : SDL_TRUE);
-  int w, h, cw, ch;
-  WindowedSize(&w, &h);
-  SDL_GetWindowSize(s.window, &cw, &ch);
-  if (cw != w || ch != h) SDL_SetWindowSize(s.window, w, h);
-  SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (!s.placed || popup != s.popup) {
+    s.placed = true;
+    s.popup = popup;
+    SDL_SetWindowBordered(s.window, popup ? SDL_FALSE : SDL_TRUE);
+    int w, h, cw, ch;
+    WindowedSize(&w, &h);
+    SDL_GetWindowSize(s.window, &cw, &ch);
+    if (cw != w || ch != h) SDL_SetWindowSize(s.window, w, h);
+    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   s.redrawAll = true;
   UpdatePictureRect();
 }
 
 void RaiseWindow() {
   if (!S().window) return;
-  SDL_RestoreWindow(S().window);
+  if (SDL_GetWindowFlags(S().window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(S().window);  // a maximised window stays so
   SDL_RaiseWindow(S().window);
 }
 
