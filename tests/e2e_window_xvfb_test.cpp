@@ -255,6 +255,16 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
   EXPECT_TRUE(ended) << "Enter answers the box and the engine ends";
   EXPECT_NE(qvtest::ReadFile(dir / "qv.log").find("エラー: " + text), std::string::npos)
       << "the box is also a line on stderr";
+
+  // a stop signal ends the engine while the box waits for an answer
+  qv = Spawn({std::string(QV_BIN_DIR) + "/qv", "--no-startup-wait", "--registry", dir / "registry.json", "--drive",
+              "C=" + (dir / "c")},
+             {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}}, dir / "qv.log");
+  ASSERT_TRUE(WaitFor([&] { return !x.Run("xdotool search --onlyvisible --class qv").empty(); }, 20));
+  kill(qv, SIGTERM);
+  ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; }, 2);
+  if (!ended) Stop(qv);
+  EXPECT_TRUE(ended) << "SIGTERM ends the engine while the box is open";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/dialog_render.h"
 #include "platform/sdl/sdl_state.h"
+#include "platform/signals.h"
 
 namespace platform::sdl {
 
@@ -100,7 +101,7 @@ bool ShowBoxInOwnWindow(const DialogSpec& desc, int* answer) {
   if (!Open(box, &w)) return false;
   uint32_t windowId = SDL_GetWindowID(w.window);
   bool redraw = true, quit = false;
-  while (!box.answer() && !quit) {
+  while (!box.answer() && !quit && !StopSignal()) {
     if (box.TakeChanged() || redraw) Draw(painter, box, &w);
     redraw = false;
     SDL_Event e;
@@ -114,7 +115,7 @@ bool ShowBoxInOwnWindow(const DialogSpec& desc, int* answer) {
     again.type = SDL_QUIT;
     SDL_PushEvent(&again);  // the engine still sees the request to end
   }
-  *answer = quit ? desc.cancelId : box.answer();
+  *answer = box.answer() ? box.answer() : desc.cancelId;  // a stop signal or the desktop's request to end
   return true;
 }
 
