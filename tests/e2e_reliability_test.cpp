@@ -12,6 +12,7 @@
 
 #include "engine/save/records.h"
 #include "engine/save/save_codec.h"
+#include "platform/codepage.h"
 #include "tests/support/game.h"
 #include "tests/support/xvfb.h"
 
@@ -106,6 +107,62 @@ TEST(Reliability, StopSignalsEndTheHeadlessRunnerThroughItsShutdown) {
     StartQv(&run, {"--game", game.dir.path}, "wait 600000\n", false);
     ExpectSignalEndsTheRun(run, game.dir / "QVSave.dat", signal);
   }
+}
+
+struct MessageCase {
+  const char* name;
+  void (*damage)(TestGame&);  // after the game is built
+  std::vector<std::string> boxes;  // the beginning of each error box, in order
+  int exitCode;
+};
+
+const char* const kScriptPackMissing = "スクリプトパックファイルが読み込めませんでした";
+
+const MessageCase kMessageCases[] = {
+    {"a script pack of another profile",
+     [](TestGame& g) { WritePackFiles(g.dir / "Script/ScPack", g.script, 12345, std::string(46, 'k').c_str()); },
+     {"パックの索引ファイル Z:\\Script\\ScPack.idx がゲームプロファイルと合っていません", kScriptPackMissing},
+     1},
+    {"an empty script pack index", [](TestGame& g) { WriteFile(g.dir / "Script/ScPack.idx", ""); },
+     {"パックの索引ファイル Z:\\Script\\ScPack.idx が短すぎます（0 バイト、280004 バイト必要です）", kScriptPackMissing},
+     1},
+    {"a short script pack index",
+     [](TestGame& g) { WriteFile(g.dir / "Script/ScPack.idx", ReadFile(g.dir / "Script/ScPack.idx").substr(0, 1000)); },
+     {"パックの索引ファイル Z:\\Script\\ScPack.idx が短すぎます（1000 バイト", kScriptPackMissing},
+     1},
+    {"an index with bytes after it plays",
+     [](TestGame& g) { WriteFile(g.dir / "Script/ScPack.idx", ReadFile(g.dir / "Script/ScPack.idx") + "trailing"); },
+     {},
+     1},
+};
+
+TEST(Reliability, MessagesPointAtTheRealProblem) {
+  for (const MessageCase& c : kMessageCases) {
+    TestGame game;
+    game.AddScenario("QV.dat", "%\n");
+    game.Build();
+    c.damage(game);
+    RunResult r = RunQv({"--game", game.dir.path}, "wait 1000\n");
+    std::vector<std::string> boxes = EventTexts(r, "errorbox");
+    ASSERT_EQ(boxes.size(), c.boxes.size()) << c.name << "\n" << r.stderrText;
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].rfind(c.boxes[i], 0), 0u) << c.name << ": " << boxes[i];
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+  }
+}
+
+// A jump to a label that a damaged table points past the text names the
+// scenario and goes on, instead of stopping the script on a black screen.
+TEST(Reliability, ADamagedLabelTableIsReportedWithTheScenario) {
+  TestGame game;
+  std::string text = platform::Utf8ToSjis("GTITLE\r\n&1\"続きます\"\r\n%\r\n");
+  game.script.push_back({"QV.dat", ScenarioFile(text, {{"TITLE", 7000000}})});
+  RunResult r = game.Run("idle\nclick 400 300\nidle\n");
+  EXPECT_EQ(EventTexts(r, "errorbox"),
+            std::vector<std::string>{"シナリオ QV.dat のラベルテーブルが壊れています\nラベル TITLE の位置 7000000 はスクリプトの外です"});
+  EXPECT_EQ(EventTexts(r, "text"), std::vector<std::string>{"続きます"});
+  const json* end = Last(r.trace, "end");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->value("reason", ""), "end");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct FailureCase {
 const FailureCase kFailures[] = {
     {"no picture pack", [](TestGame& g) { g.cgPack = false; }, {"ＣＧパックファイルが読み込めませんでした"}, 1},
     {"no wave pack", [](TestGame& g) { g.wavePack = false; }, {"Ｗａｖｅパックファイルが読み込めませんでした"}, 0},
-    {"no script pack", [](TestGame& g) { g.scriptPack = false; }, {"スクリプトパックファイルが読み込めませんでした"}, 0},
+    {"no script pack", [](TestGame& g) { g.scriptPack = false; }, {"スクリプトパックファイルが読み込めませんでした"}, 1},
     {"no RTWndBM",
      [](TestGame& g) { g.RemoveCg("RTWndBM.bmp"); },
      {"ＣＧファイル読み込み失敗しました RTWndBM", "ウインドウパーツマスク画像が読み込めませんでした"},

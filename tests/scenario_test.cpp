@@ -94,7 +94,7 @@ TEST_F(Scenario, ALongerScenarioLeavesNothingBehindTheNextOne) {
 
 TEST_F(Scenario, FindLabelRules) {
   qvtest::WriteFile(dir / "Script/L.dat",
-                    ScenarioFile("text", {{"start", 10}, {"Start", 20}, {Sjis("開始"), 30}, {"", 0}, {"after", 40}}));
+                    ScenarioFile(std::string(64, 't'), {{"start", 10}, {"Start", 20}, {Sjis("開始"), 30}, {"", 0}, {"after", 40}}));
   ASSERT_EQ(qv::LoadScenario("L.dat"), 1);
   struct Case {
     std::string name;
@@ -111,10 +111,31 @@ TEST_F(Scenario, FindLabelRules) {
   EXPECT_EQ(Errors()[0], "シナリオナンバー START がありません ");  // with its trailing space
 }
 
+// A damaged table points a label outside the text: the lookup names the
+// scenario instead of letting the script stop there without a word.
+TEST_F(Scenario, LabelsOutsideTheTextAreReportedWithTheScenario) {
+  std::string text(40, ' ');
+  qvtest::WriteFile(dir / "Script/D.dat",
+                    ScenarioFile(text, {{"before", -5}, {"past", 41}, {"end", 40}, {"start", 0}, {"far", 1 << 30}}));
+  ASSERT_EQ(qv::LoadScenario("D.dat"), 1);
+  struct Case {
+    const char* name;
+    int found;
+    int32_t position;
+  } cases[] = {{"before", 0, -1}, {"past", 0, -1}, {"far", 0, -1}, {"end", 1, 40}, {"start", 1, 0}};
+  for (const Case& c : cases) {
+    int32_t position = -1;
+    EXPECT_EQ(qv::FindLabel(c.name, &position), c.found) << c.name;
+    EXPECT_EQ(position, c.position) << c.name;
+  }
+  ASSERT_EQ(Errors().size(), 3u);
+  EXPECT_EQ(Errors()[0], "シナリオ D.dat のラベルテーブルが壊れています\nラベル before の位置 -5 はスクリプトの外です");
+}
+
 TEST_F(Scenario, AThousandLabels) {
   std::vector<std::pair<std::string, int32_t>> labels;
   for (int i = 0; i < qv::kLabelEntries; ++i) labels.push_back({"L" + std::to_string(i), i});
-  qvtest::WriteFile(dir / "Script/Many.dat", ScenarioFile("t", labels));
+  qvtest::WriteFile(dir / "Script/Many.dat", ScenarioFile(std::string(1000, 't'), labels));
   ASSERT_EQ(qv::LoadScenario("Many.dat"), 1);
   int32_t position = -1;
   EXPECT_EQ(qv::FindLabel("L999", &position), 1);

@@ -113,6 +113,8 @@ TEST_F(ToolPackTest, ListAndExtractReportBadPacks) {
   qvtest::WritePackFiles(dir / "good", {{"a.bmp", "aaaa"}, {"b.bmp", std::string(100, 'b')}});
   std::string index = qvtest::ReadFile(dir / "good.idx");
   qvtest::WriteFile(dir / "short.idx", index.substr(0, 280003));
+  qvtest::WriteFile(dir / "long.idx", index + std::string(100, 'x'));
+  qvtest::WriteFile(dir / "long.pak", qvtest::ReadFile(dir / "good.pak"));
   qvtest::WriteFile(dir / "wrongkey.toml",
                     "scramble_key = \"" + std::string(46, 'k') + "\"\nscript_key = \"QWERTY\"\n");
   qvtest::WritePackFiles(dir / "cut", {{"a.bmp", "aaaa"}, {"b.bmp", std::string(100, 'b')}});
@@ -126,7 +128,8 @@ TEST_F(ToolPackTest, ListAndExtractReportBadPacks) {
   } cases[] = {
       {Pack("list", "absent"), 1, "cannot read absent.idx"},
       {Pack("list", "short"), 1, "280004"},
-      {Pack("list", "good", "wrongkey.toml"), 1, "no valid name"},
+      {Pack("list", "good", "wrongkey.toml"), 1, "the pack does not match the profile"},
+      {Pack("list", "long"), 0, "the 100 bytes after the index in long.idx are not read"},
       {Pack("list", "good", "absent.toml"), 1, "absent.toml"},
       {Pack("list", "nodata"), 0, "a.bmp"},
       {Pack("list", "cut"), 0, "beyond the end of the data file"},
@@ -142,6 +145,15 @@ TEST_F(ToolPackTest, ListAndExtractReportBadPacks) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
   }
   EXPECT_EQ(qvtest::ReadFile(dir / "x/a.bmp"), "aaaa") << "the whole members of a cut pack are still written";
+
+  // the engine takes and refuses the same index files
+  qvtest::BoxCapture boxes;
+  for (const char* base : {"good", "long", "short"}) {
+    int toolStatus = Tool(Pack("list", base));
+    auto record = EngineOpen(base);
+    EXPECT_EQ(toolStatus == 0, record->data != platform::kInvalidFile) << base;
+  }
+  EXPECT_EQ(EngineRead(EngineOpen("long").get(), "b.bmp"), std::string(100, 'b'));
 }
 
 TEST_F(ToolPackTest, GrEncodeAndDecodeRoundTripThroughTheEnginesDecoder) {

@@ -14,8 +14,6 @@ namespace qv {
 
 namespace {
 
-constexpr uint32_t kIndexFileBytes = kPackIndexBytes + 4;
-
 uint32_t ReadLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
@@ -28,9 +26,8 @@ void WriteLe32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// Reads the whole scrambled table and its seed; 0 when the file is short.
+// Reads the scrambled table and its seed; 0 when the file ends before them.
 int ReadIndexFile(platform::FileHandle file, uint8_t* table, uint32_t* seed) {
-  if (platform::FileSize(file) < static_cast<int64_t>(kIndexFileBytes)) return 0;
   uint32_t got = 0;
   if (!platform::FileRead(file, table, kPackIndexBytes, &got) || got != kPackIndexBytes) return 0;
   uint8_t seedBytes[4];
@@ -73,32 +70,64 @@ bool ValidMembers(const PackMember* members, int count, uint64_t* totalSize) {
 
 }  // namespace
 
-void PackOpen(PackRecord* record, const char* indexPath, const char* dataPath) {
+int FirstUndecodedEntry(const PackEntry* index) {
+  for (int i = 0; i < kPackEntries; ++i) {
+    const char* name = index[i].name;
+    size_t length = strnlen(name, sizeof index[i].name);
+    if (length == sizeof index[i].name) return i;
+    for (size_t k = 0; k < length; ++k)
+      if (static_cast<unsigned char>(name[k]) < 0x20) return i;
+  }
+  return -1;
+}
+
+PackIndexCheck ReadPackIndex(const char* indexPath, const char* key46, PackEntry* index) {
+  PackIndexCheck check{kIndexMissing, -1, -1};
   platform::FileHandle file = platform::FileOpen(indexPath, platform::kRead, platform::kOpenExisting);
-  if (file == platform::kInvalidFile) {
-    record->data = platform::kInvalidFile;
-    return;
-  }
+  if (file == platform::kInvalidFile) return check;
+  check.fileSize = platform::FileSize(file);
   uint8_t* table = new (std::nothrow) uint8_t[kPackIndexBytes]();
-  if (!table) {
-    platform::FileClose(file);
-    ErrorBox(J("パック読み込み用メモリが作成できませんでした"));
-    return;
-  }
+  PackEntry* decoded = new (std::nothrow) PackEntry[kPackEntries];
   uint32_t seed = 0;
-  int complete = ReadIndexFile(file, table, &seed);
-  platform::FileClose(file);
-  if (!complete) {
-    // a short index is treated like a missing one: the opener reports it
-    delete[] table;
-    record->data = platform::kInvalidFile;
-    return;
+  if (!table || !decoded) {
+    check.result = kIndexNoMemory;
+  } else if (check.fileSize < static_cast<int64_t>(kPackIndexFileBytes) || !ReadIndexFile(file, table, &seed)) {
+    check.result = kIndexShort;
+  } else {
+    ScrambleBytes(table, kPackIndexBytes, seed, key46);
+    DecodeEntries(table, decoded);
+    check.badEntry = FirstUndecodedEntry(decoded);
+    check.result = check.badEntry < 0 ? kIndexRead : kIndexForeign;
+    if (check.result == kIndexRead) std::memcpy(index, decoded, sizeof(PackEntry) * kPackEntries);
   }
-  ScrambleBytes(table, kPackIndexBytes, seed, g_profile.scrambleKey);
-  DecodeEntries(table, record->index);
+  platform::FileClose(file);
   delete[] table;
+  delete[] decoded;
+  return check;
+}
+
+PackIndexCheck PackOpen(PackRecord* record, const char* indexPath, const char* dataPath) {
+  PackIndexCheck check = ReadPackIndex(indexPath, g_profile.scrambleKey, record->index);
+  switch (check.result) {
+    case kIndexNoMemory: ErrorBox(J("パック読み込み用メモリが作成できませんでした")); return check;
+    case kIndexShort:
+      ErrorBoxF(J("パックの索引ファイル %s が短すぎます（%lld バイト、%u バイト必要です）"), indexPath,
+                static_cast<long long>(check.fileSize), kPackIndexFileBytes);
+      break;
+    case kIndexForeign:
+      ErrorBoxF(J("パックの索引ファイル %s がゲームプロファイルと合っていません\n"
+                  "別のゲームのパックか、プロファイルのスクランブルキーが違います"),
+                indexPath);
+      break;
+    default: break;
+  }
+  if (check.result != kIndexRead) {
+    record->data = platform::kInvalidFile;
+    return check;
+  }
   record->data = platform::FileOpen(dataPath, platform::kRead, platform::kOpenExisting);
   if (record->data == platform::kInvalidFile) record->data = kMissingDataFile;
+  return check;
 }
 
 int PackFindEntry(const PackRecord* record, const char* name) {
@@ -144,7 +173,7 @@ bool PackWrite(const char* indexHostPath, const char* dataHostPath, const PackMe
                const char* key46) {
   uint64_t total = 0;
   if (!ValidMembers(members, count, &total)) return false;
-  uint8_t* index = new (std::nothrow) uint8_t[kIndexFileBytes]();
+  uint8_t* index = new (std::nothrow) uint8_t[kPackIndexFileBytes]();
   uint8_t* data = new (std::nothrow) uint8_t[total ? total : 1];
   bool written = false;
   if (index && data) {
@@ -159,7 +188,7 @@ bool PackWrite(const char* indexHostPath, const char* dataHostPath, const PackMe
     }
     ScrambleBytes(index, kPackIndexBytes, seed, key46);
     WriteLe32(index + kPackIndexBytes, seed);
-    written = platform::WriteHostFile(indexHostPath, index, kIndexFileBytes) &&
+    written = platform::WriteHostFile(indexHostPath, index, kPackIndexFileBytes) &&
               platform::WriteHostFile(dataHostPath, data, total);
   }
   delete[] index;

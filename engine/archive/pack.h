@@ -9,6 +9,7 @@ namespace qv {
 
 constexpr int kPackEntries = 10000;
 constexpr uint32_t kPackIndexBytes = kPackEntries * 28;  // 280,000
+constexpr uint32_t kPackIndexFileBytes = kPackIndexBytes + 4;  // the table and its seed
 
 struct PackEntry {
   char name[20];  // NUL-terminated
@@ -26,8 +27,30 @@ struct PackRecord {
   PackEntry index[kPackEntries];
 };
 
-// Opens the pack into record: what it does not set stays as it was.
-void PackOpen(PackRecord* record, const char* indexPath, const char* dataPath);
+// What reading an index file found. The rule is the engine's and qvtool's alike.
+enum PackIndexResult : int {
+  kIndexRead = 1,       // the table is unscrambled
+  kIndexMissing = 0,    // the file cannot be opened
+  kIndexShort = -1,     // fewer than 280,004 bytes (an empty file too); bytes after them are never read
+  kIndexForeign = -2,   // the key does not unscramble it to names: another game's pack, or the wrong profile
+  kIndexNoMemory = -3,  // no work buffer
+};
+struct PackIndexCheck {
+  int result;
+  int64_t fileSize;  // -1 when the file could not be opened
+  int badEntry;      // kIndexForeign: the first entry whose name is no name
+};
+// Reads the index file and unscrambles it with key46 into index, which is
+// left as it was unless the result is kIndexRead. Shows nothing.
+PackIndexCheck ReadPackIndex(const char* indexPath, const char* key46, PackEntry* index);
+// The first entry whose name runs past its 20 bytes or holds a control byte,
+// as a wrong key leaves them; -1 when every entry has a name (or none).
+int FirstUndecodedEntry(const PackEntry* index);
+
+// Opens the pack into record: what it does not set stays as it was. An index
+// that is short or does not match the profile's key is reported here, and the
+// pack counts as missing (its data handle is the invalid handle).
+PackIndexCheck PackOpen(PackRecord* record, const char* indexPath, const char* dataPath);
 // Reads the member called name into destination (capacity bytes). Returns the
 // member's size, or -1 when the name is not found, the data cannot be read,
 // or the member does not fit (reported with the read message).

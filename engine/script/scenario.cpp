@@ -124,7 +124,14 @@ int FindLabel(const char* name, int32_t* position) {
     ErrorBoxF(J("シナリオナンバー %s がありません "), name);
     return 0;
   }
-  *position = g_labels[entry].position;
+  int32_t target = g_labels[entry].position;
+  // a damaged table points outside the text, where the script would stop without a word
+  if (target < 0 || target > g_scriptLength) {
+    ErrorBoxF(J("シナリオ %s のラベルテーブルが壊れています\nラベル %s の位置 %d はスクリプトの外です"),
+              g_game.scenarioName, name, target);
+    return 0;
+  }
+  *position = target;
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/media/channel.h"
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
+#include "engine/script/scenario.h"
 #include "engine/shell/bootstrap.h"
 #include "engine/shell/main_window.h"
 #include "engine/shell/profile.h"
@@ -149,14 +150,20 @@ void SampleKeyboard() {
   if (g_keyState[platform::kVkRButton] == 0) ReleaseRightClick();
 }
 
-// The engine's start on the main loop's first pass; returns 0 to end at once.
+constexpr int kStarted = -1;
+
+// The engine's start on the main loop's first pass: kStarted, or the exit
+// code to end with at once.
 int FirstPass() {
   LoadPersistentState(kMainWindow);
   StartDisplayMode();
   ResetMusicDevices(kMainWindow, g_paths.mediaRoot);
   if (!OpenSoundChannel(g_paths.waveFolder, "WavePack")) return 0;
-  if (!EngineBootstrap(kMainWindow, g_paths.scriptFolder, "ScPack")) return 0;
-  return 1;
+  if (!EngineBootstrap(kMainWindow, g_paths.scriptFolder, "ScPack")) {
+    // without its scripts the game is not installed (exit 0 would say another copy runs)
+    return g_scriptPack.data == platform::kInvalidFile ? 1 : 0;
+  }
+  return kStarted;
 }
 
 // The second before anything else, cut short by a stop signal.
@@ -308,7 +315,8 @@ int RunEngine() {
   for (;;) {
     if (!PumpOneMessage()) break;
     if (firstPass && !platform::StopSignal()) {
-      if (!FirstPass()) return Exit(0);
+      int started = FirstPass();
+      if (started != kStarted) return Exit(started);
       firstPass = false;
     }
     uint32_t now = platform::Now();

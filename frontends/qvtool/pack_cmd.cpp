@@ -1,6 +1,6 @@
 // qvtool pack: list, extract and create pack archives (BASE.idx + BASE.pak).
-// The index is read through the engine's own PackOpen, with the pack's folder
-// seen as a drive, so what is listed is what the engine finds.
+// The index is read through the engine's own ReadPackIndex, with the pack's
+// folder seen as a drive, so what is listed is what the engine finds.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cinttypes>
@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kPackDrive = 'P';
-constexpr uintmax_t kIndexFileBytes = qv::kPackIndexBytes + 4;
 
 void Fail(const std::string& text) { std::fprintf(stderr, "qvtool pack: %s\n", text.c_str()); }
 
@@ -51,42 +50,37 @@ PackPaths EnginePaths(const std::string& base) {
   return {drive + name + ".idx", drive + name + ".pak"};
 }
 
-bool CheckIndexFile(const std::string& base) {
-  std::error_code ec;
-  uintmax_t size = fs::file_size(base + ".idx", ec);
-  if (ec) {
-    Fail("cannot read " + base + ".idx");
-    return false;
-  }
-  if (size != kIndexFileBytes) {
-    Fail(base + ".idx is " + std::to_string(size) + " bytes; a pack index is 280004");
-    return false;
-  }
-  return true;
-}
-
-// A wrong key unscrambles to noise: names without their NUL or with control bytes.
-bool NamesLookRight(const qv::PackRecord& record) {
-  for (int i = 0; i < qv::kPackEntries; ++i) {
-    const char* name = record.index[i].name;
-    size_t length = strnlen(name, sizeof record.index[i].name);
-    bool bad = length == sizeof record.index[i].name;
-    for (size_t k = 0; k < length && !bad; ++k) bad = static_cast<unsigned char>(name[k]) < 0x20;
-    if (bad) {
-      Fail("entry " + std::to_string(i) + " has no valid name: is this the profile of the game the pack is from?");
+// The engine's own rule for an index (ReadPackIndex): at least the table and
+// its seed (bytes after them are never read), unscrambling to names.
+bool ReadIndex(const std::string& base, const std::string& indexPath, qv::PackEntry* index) {
+  qv::PackIndexCheck check = qv::ReadPackIndex(indexPath.c_str(), qv::g_profile.scrambleKey, index);
+  switch (check.result) {
+    case qv::kIndexRead:
+      if (check.fileSize > static_cast<int64_t>(qv::kPackIndexFileBytes))
+        std::fprintf(stderr, "qvtool pack: note: the %" PRId64 " bytes after the index in %s.idx are not read\n",
+                     check.fileSize - static_cast<int64_t>(qv::kPackIndexFileBytes), base.c_str());
+      return true;
+    case qv::kIndexMissing: Fail("cannot read " + base + ".idx"); return false;
+    case qv::kIndexShort:
+      Fail(base + ".idx is " + std::to_string(check.fileSize) + " bytes; a pack index is " +
+           std::to_string(qv::kPackIndexFileBytes));
       return false;
-    }
+    case qv::kIndexForeign:
+      Fail("entry " + std::to_string(check.badEntry) + " of " + base +
+           ".idx has no valid name: the pack does not match the profile (another game's pack, or the wrong "
+           "scramble_key)");
+      return false;
+    default: Fail("no memory to read " + base + ".idx"); return false;
   }
-  return true;
 }
 
-// Opens BASE with the engine; the data file is optional for a listing.
+// Opens BASE as the engine would; the data file is optional for a listing.
 std::unique_ptr<qv::PackRecord> OpenPack(const std::string& profile, const std::string& base, bool needData) {
-  if (!LoadKey(profile) || !CheckIndexFile(base)) return nullptr;
+  if (!LoadKey(profile)) return nullptr;
   auto record = std::make_unique<qv::PackRecord>();
   PackPaths paths = EnginePaths(base);
-  qv::PackOpen(record.get(), paths.index.c_str(), paths.data.c_str());
-  if (!NamesLookRight(*record)) return nullptr;
+  if (!ReadIndex(base, paths.index, record->index)) return nullptr;
+  record->data = platform::FileOpen(paths.data.c_str(), platform::kRead, platform::kOpenExisting);
   if (needData && record->data < 0) {
     Fail("cannot read " + base + ".pak");
     return nullptr;
