@@ -326,7 +326,23 @@ bool ClipPlaying() {
 }
 
 bool LoadSoundFont(const std::string& hostPath, std::string* error) {
-  Synth* fresh = audio::CreateSynth(hostPath, error);
+  std::string path = hostPath;
+  if (path.empty()) {
+    static const char* const kKnown[] = {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                         "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"};
+    for (const char* known : kKnown) {
+      if (std::FILE* f = std::fopen(known, "rb")) {
+        std::fclose(f);
+        path = known;
+        break;
+      }
+    }
+    if (path.empty()) {
+      *error = "no General MIDI soundfont in /usr/share/sounds/sf2";
+      return false;
+    }
+  }
+  Synth* fresh = audio::CreateSynth(path, error);
   if (!fresh) return false;
   Synth* old;
   {
@@ -392,6 +408,11 @@ void MusicPlay(std::vector<int16_t> pcm, bool repeat) {
   fresh.playing = true;
   auto guard = Lock();
   std::swap(M().music, fresh);
+}
+
+void MusicSetRepeat(bool repeat) {
+  auto guard = Lock();
+  M().music.repeat = repeat;
 }
 
 void MusicStop() {

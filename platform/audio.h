@@ -61,8 +61,10 @@ struct MidiEvent {
   uint8_t status, data1, data2;
 };
 
-// Loads the soundfont (a host path) into a fresh synthesizer; false with the
-// reason when it cannot. Main thread, before the first MidiStart.
+// Loads the soundfont (a host path; empty: the system's General MIDI
+// soundfont, /usr/share/sounds/sf2/default-GM.sf2 or the first of the known
+// ones there) into a fresh synthesizer; false with the reason when it
+// cannot. Main thread, before the first MidiStart.
 bool LoadSoundFont(const std::string& hostPath, std::string* error);
 bool SoundFontLoaded();
 // Starts the events (sorted by time) from the beginning; lengthUs is the
@@ -82,6 +84,7 @@ uint32_t TakeMidiEndNotices();
 // stereo PCM at kMixRate; false with the reason.
 bool DecodeAudioFile(const std::string& hostPath, std::vector<int16_t>* pcm, std::string* error);
 void MusicPlay(std::vector<int16_t> pcm, bool repeat);  // taken over, no copy
+void MusicSetRepeat(bool repeat);
 void MusicStop();
 bool MusicPlaying();
 uint32_t MusicPositionMs();

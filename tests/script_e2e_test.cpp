@@ -59,8 +59,10 @@ TEST(ScriptEndToEnd, MessagesRegistersCallsAndAScenarioJump) {
   std::vector<std::string> waits;
   for (const json& w : Events(r, "wait")) waits.push_back(w.value("kind", ""));
   EXPECT_EQ(waits, (std::vector<std::string>{"message", "message", "halt"}));
+  // the fixture has no voice v001: its read and play messages come first
   EXPECT_EQ(EventTexts(r, "errorbox"),
-            (std::vector<std::string>{"01 無効な文字列があります not a command\n53(@I5,5)"}));
+            (std::vector<std::string>{"v001.wavファイルが読み込めませんでした", "Ｗａｖ再生できませんでした",
+                                      "01 無効な文字列があります not a command\n53(@I5,5)"}));
 
   const json& d = r.dump;
   EXPECT_EQ(d["I"][1], 5);

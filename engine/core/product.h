@@ -9,6 +9,7 @@ namespace qv {
 struct Profile {
   char scrambleKey[47];  // 46 printable ASCII characters
   char scriptKey[7];     // 6 upper-case letters
+  char soundFont[520];   // host path (UTF-8) of the MIDI soundfont; empty: the system's
 };
 extern Profile g_profile;
 

@@ -1,21 +1,17 @@
 #include "engine/media/channel.h"
 
-#include <cstdio>
 #include <new>
 
 #include "engine/core/errorbox.h"
+#include "platform/audio.h"
 
 namespace qv {
 
 PackRecord g_wavePack;
 uint8_t* g_waveBuffer = nullptr;
 int32_t g_soundSwitch = 1;
-
-namespace {
-int32_t g_cdSwitch = 0;
-int32_t g_bgmWaveSwitch = 0;
-int32_t g_cdRequestPending = 0;
-}  // namespace
+std::mutex g_channelLock;
+bool g_channelOpen = false;
 
 int OpenSoundChannel(const char* folder, const char* packName) {
   if (!folder || !folder[0]) {
@@ -27,34 +23,25 @@ int OpenSoundChannel(const char* folder, const char* packName) {
     ErrorBox(J("ＷａｖｅＢｕｆｆｅｒが取得できませんでした。\n強制終了します"));
     return 0;
   }
+  platform::StopClip();
   PackOpenBase(&g_wavePack, folder, packName);
   if (g_wavePack.data == platform::kInvalidFile) {
     ErrorBox(J("Ｗａｖｅパックファイルが読み込めませんでした"));
     return 0;
   }
+  std::lock_guard<std::mutex> guard(g_channelLock);
+  g_channelOpen = true;
   return 1;
 }
 
+// The sound stops before the buffer goes.
 void CloseSoundChannel() {
+  std::lock_guard<std::mutex> guard(g_channelLock);
+  platform::StopClip();
+  g_channelOpen = false;
   delete[] g_waveBuffer;
   g_waveBuffer = nullptr;
-}
-
-void ResetMusicDevices(uint32_t, const char* mediaRoot) {
-  if (!mediaRoot || !mediaRoot[0])
-    g_cdSwitch = 0;
-  else
-    g_cdRequestPending = 0;
-  g_bgmWaveSwitch = 0;
-}
-
-// Nothing in the game turns the CD-audio or streamed-wave players on, so
-// there is never a request to serve.
-int PollMedia(uint32_t) { return 1; }
-
-void CloseMusicDevices(uint32_t) {
-  g_cdSwitch = 0;
-  g_bgmWaveSwitch = 0;
+  PackClose(&g_wavePack);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // The one sound channel's resources: the wave pack and the sound buffer.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 #include "engine/archive/pack.h"
 
@@ -11,6 +12,12 @@ constexpr uint32_t kWaveBufferSize = 2048000;
 extern PackRecord g_wavePack;
 extern uint8_t* g_waveBuffer;  // kWaveBufferSize bytes while the channel is open
 extern int32_t g_soundSwitch;  // 0: the channel was switched off by an empty folder
+
+// Held by every request while it uses the buffer and the pack, and by the
+// close: no request touches the channel once it is closed (the interpreter
+// may still run while the main thread shuts down).
+extern std::mutex g_channelLock;
+extern bool g_channelOpen;
 
 int OpenSoundChannel(const char* folder, const char* packName);
 void CloseSoundChannel();

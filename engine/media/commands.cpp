@@ -1,18 +1,120 @@
-// The sound, music and movie commands read their arguments as the command
-// index gives them; their effects arrive with the sound and movie players.
+// The sound and music commands of the script language. The movie command's
+// effect arrives with the movie player.
 #include "engine/media/commands.h"
 
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
+#include "engine/media/midi.h"
+#include "engine/media/music.h"
+#include "engine/media/sound.h"
+#include "engine/save/persistent.h"
+#include "engine/save/records.h"
 #include "engine/script/arguments.h"
+#include "engine/script/command.h"
+#include "engine/script/registers.h"
 
 namespace qv {
 
-int CmdPlayWave() { return ConsumeArguments("tn"); }
-int CmdPlayCD() { return ConsumeArguments("nn"); }
-int CmdPlayTimeGetCD() { return ConsumeArguments("r"); }
-int CmdPlayMIDI() { return ConsumeArguments("tn"); }
-int CmdPlayTimeGetMIDI() { return ConsumeArguments("r"); }
-int CmdPlayBGMWAVE() { return ConsumeArguments("tn"); }
-int CmdPlayTimeGetBGMWAVE() { return ConsumeArguments("r"); }
+namespace {
+
+bool MusicOn() { return g_persist.musicOn == 1; }
+
+void Record(char* field, size_t size, int32_t* state, const char* name, int32_t value) {
+  CopyTextField(field, size, name);
+  *state = value;
+}
+
+// Commands 32, 34, 36: the one argument must be a local register.
+int StorePlayTime(int (*get)(uint32_t, int32_t*), const char* errorText) {
+  char token[kTokenSize];
+  RegisterRef r = ParseIntRegister(ArgRawLast(token));
+  if (r.kind != RegisterKind::kLocal) {
+    ErrorBox(errorText);
+    return 1;
+  }
+  int32_t seconds = 0;
+  get(kMainWindow, &seconds);
+  WriteIntRegister(r, seconds);
+  return 1;
+}
+
+}  // namespace
+
+int CmdPlayWave() {
+  char name[kTokenSize];
+  ArgText(name);
+  const int32_t mode = ArgIntLast();
+  GameState& g = g_game;
+  switch (mode) {
+    case 0: PlaySoundClip(name, 1); Record(g.waveName, sizeof g.waveName, &g.waveState, name, 0); break;
+    case 1: PlaySoundClip(name, 2); Record(g.waveName, sizeof g.waveName, &g.waveState, name, 1); break;
+    case 2: PlaySoundClip(name, 3); Record(g.waveName, sizeof g.waveName, &g.waveState, "", 2); break;
+    default: ErrorBox(J("Ｗａｖｅ再生形式エラー")); break;
+  }
+  return 1;
+}
+
+int CmdPlayCD() {
+  const int32_t track = ArgInt();
+  const int32_t mode = ArgIntLast();
+  if (mode < 0 || mode > 2) {
+    ErrorBox(J("ＣＤ再生形式エラー"));
+    return 1;
+  }
+  if (MusicOn()) RequestCdAudio(kMainWindow, track, mode + 1);
+  g_game.cdTrack = mode == 2 ? 0 : track;
+  g_game.cdState = mode + 1;
+  return 1;
+}
+
+int CmdPlayTimeGetCD() { return StorePlayTime(GetCdPlayTime, J("PlayTimeGetCD命令の第１引数が不正です")); }
+
+int CmdPlayMIDI() {
+  char name[kTokenSize];
+  ArgText(name);
+  const int32_t mode = ArgIntLast();
+  GameState& g = g_game;
+  switch (mode) {
+    case 0:
+    case 1:
+      if (MusicOn()) PlayMidi(kMainWindow, name, 4 + mode);
+      Record(g.midiName, sizeof g.midiName, &g.midiState, name, 4 + mode);
+      break;
+    case 2:
+      PlayMidi(kMainWindow, "0", 6);
+      Record(g.midiName, sizeof g.midiName, &g.midiState, "", 6);
+      break;
+    default: ErrorBox(J("ＭＩＤＩ再生形式エラー")); break;
+  }
+  return 1;
+}
+
+int CmdPlayTimeGetMIDI() { return StorePlayTime(GetMidiPlayTime, J("PlayTimeGetMIDI命令の第１引数が不正です")); }
+
+int CmdPlayBGMWAVE() {
+  char name[kTokenSize];
+  ArgText(name);
+  const int32_t mode = ArgIntLast();
+  GameState& g = g_game;
+  switch (mode) {
+    case 0:
+    case 1:
+      if (MusicOn()) RequestBgmWave(kMainWindow, name, 7 + mode);
+      Record(g.bgmWaveName, sizeof g.bgmWaveName, &g.bgmWaveState, name, 7 + mode);
+      break;
+    case 2:
+      RequestBgmWave(kMainWindow, "0", 9);
+      Record(g.bgmWaveName, sizeof g.bgmWaveName, &g.bgmWaveState, "", 9);
+      break;
+    default: ErrorBox(J("ＢＧＭＷＡＶＥ再生形式エラー")); break;
+  }
+  return 1;
+}
+
+int CmdPlayTimeGetBGMWAVE() {
+  return StorePlayTime(GetBgmWavePlayTime, J("PlayTimeGetBGMWAVE命令の第１引数が不正です"));
+}
+
 int CmdPlayMovie() { return ConsumeArguments("t"); }
 
 }  // namespace qv

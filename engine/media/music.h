@@ -1,22 +1,21 @@
-// Music as the interpreter sees it between statements.
+// Music as the commands and the interpreter see it: CD-audio and streamed
+// wave requests (served by the main loop's poll) and the play times.
 #pragma once
 #include <cstdint>
 
-namespace qv {
+#include "engine/media/midi.h"  // the MIDI player, for the callers that restart the music
 
-constexpr int kMidiStopMode = 6;
+namespace qv {
 
 // Copies the CD-audio play time into out and returns the pending CD-audio
 // request: non-zero while the main thread has not yet taken it.
 int GetCdPlayTime(uint32_t window, int32_t* out);
+int GetMidiPlayTime(uint32_t window, int32_t* out);
+int GetBgmWavePlayTime(uint32_t window, int32_t* out);
 
-// Mode 6 stops the music; any other mode plays the named piece from its
-// beginning, unless it is the piece already playing, which goes on. 1 on
-// success or when nothing had to change; 0 for a null window or an empty name.
-int PlayMidi(uint32_t window, const char* name, int mode);
-// Closes the piece that plays: 1 when one was playing, else 0.
-int StopMidi();
-// The piece that plays, "" for none.
-const char* CurrentMidi();
+// Mode 1 play once, 2 play repeating, 3 stop; taken by the next poll.
+void RequestCdAudio(uint32_t window, int32_t track, int mode);
+// Mode 7 play once, 8 play repeating, 9 stop; taken by the next poll.
+void RequestBgmWave(uint32_t window, const char* name, int mode);
 
 }  // namespace qv

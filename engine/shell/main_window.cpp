@@ -9,6 +9,7 @@
 #include "engine/core/window_messages.h"
 #include "engine/graphics/surface.h"
 #include "engine/shell/startup.h"
+#include "engine/media/midi.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"

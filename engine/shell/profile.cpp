@@ -102,6 +102,22 @@ void ReadBlinks(const toml::table& root) {
   }
 }
 
+// [music] soundfont: a path relative to the profile's folder, or absolute.
+void ReadMusic(const toml::table& root, const char* hostPath) {
+  const toml::table* music = root["music"].as_table();
+  if (!music) return;
+  std::optional<std::string> font = (*music)["soundfont"].value<std::string>();
+  if (!font) return;
+  std::string path = *font;
+  if (!path.empty() && path[0] != '/') {
+    std::string profile = hostPath;
+    size_t slash = profile.rfind('/');
+    path = (slash == std::string::npos ? std::string() : profile.substr(0, slash + 1)) + path;
+  }
+  if (path.size() >= sizeof g_profile.soundFont) throw ProfileError{"music.soundfont: the path is too long"};
+  std::snprintf(g_profile.soundFont, sizeof g_profile.soundFont, "%s", path.c_str());
+}
+
 }  // namespace
 
 int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
@@ -120,6 +136,7 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
     ReadKeys(root);
     ReadSpeakers(root);
     ReadBlinks(root);
+    ReadMusic(root, hostPath);
   } catch (const toml::parse_error& e) {
     std::snprintf(error, errorSize, "%s: line %u: %.*s", hostPath, static_cast<unsigned>(e.source().begin.line),
                   static_cast<int>(e.description().size()), e.description().data());

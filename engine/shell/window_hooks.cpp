@@ -11,8 +11,4 @@ void BlinkTimerTick() { BlinkerStep(); }
 // third press is recorded so that the key handling can be followed.
 void OpenRegisterViewer() { platform::TraceEvent("dialog").Int("id", 112); }
 
-// The music player takes this over when it arrives; until then there is no
-// piece that could have ended.
-void RestartMidi() {}
-
 }  // namespace qv

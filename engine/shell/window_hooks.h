@@ -9,8 +9,6 @@ namespace qv {
 void BlinkTimerTick();
 // The third Ctrl+Alt+Insert: the register viewer.
 void OpenRegisterViewer();
-// A music device's notification: the music player starts its piece again.
-void RestartMidi();
 
 // Main thread: remembers which thread is the main one.
 void MarkMainThread();
