@@ -91,7 +91,7 @@ struct MsChannel {
 
 int16_t MsNibble(MsChannel* c, int nibble) {
   int signedNibble = nibble >= 8 ? nibble - 16 : nibble;
-  int32_t predicted = (c->s1 * c->c1 + c->s2 * c->c2) / 256 + signedNibble * c->delta;
+  int32_t predicted = ((c->s1 * c->c1 + c->s2 * c->c2) >> 8) + signedNibble * c->delta;
   int16_t s = Clamp16(predicted);
   c->s2 = c->s1;
   c->s1 = s;
