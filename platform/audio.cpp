@@ -128,20 +128,21 @@ void MixMovie(Mixer& m, float* l, float* r, int frames) {
 
 // The sequencer sends each event on the sample it falls on, rendering the
 // synthesizer in between; at the end a repeating piece starts again at once.
+// Without a soundfont the sequencer keeps its time all the same, silent.
 void MixMidi(Mixer& m, float* l, float* r, int frames) {
-  if (!m.synth) return;
   Sequencer& s = m.seq;
+  if (!m.synth && !s.playing) return;
   float g = m.gain[kAudioMidi];
   int done = 0;
   while (done < frames) {
     if (s.playing) {
       while (s.next < s.events.size() && s.eventFrames[s.next] <= s.frame) {
         const MidiEvent& e = s.events[s.next++];
-        audio::SynthSend(m.synth, e.status, e.data1, e.data2);
+        if (m.synth) audio::SynthSend(m.synth, e.status, e.data1, e.data2);
       }
       if (s.frame >= s.lengthFrames) {
         ++s.endNotices;
-        audio::SynthAllNotesOff(m.synth);
+        if (m.synth) audio::SynthAllNotesOff(m.synth);
         if (s.repeat) {
           s.frame = 0;
           s.next = 0;
@@ -157,7 +158,7 @@ void MixMidi(Mixer& m, float* l, float* r, int frames) {
       until = std::min(until, stop - s.frame);
     }
     int n = static_cast<int>(until);
-    audio::SynthRender(m.synth, l + done, r + done, n, g);
+    if (m.synth) audio::SynthRender(m.synth, l + done, r + done, n, g);
     if (s.playing) s.frame += static_cast<uint64_t>(n);
     done += n;
   }
@@ -371,8 +372,7 @@ bool MidiStart(const std::vector<MidiEvent>& events, uint64_t lengthUs, bool rep
   s.playing = true;
   auto guard = Lock();
   Mixer& m = M();
-  if (!m.synth) return false;
-  audio::SynthReset(m.synth);
+  if (m.synth) audio::SynthReset(m.synth);
   std::swap(m.seq, s);  // the old event list goes with s, after the lock
   return true;
 }

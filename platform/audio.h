@@ -69,7 +69,7 @@ bool LoadSoundFont(const std::string& hostPath, std::string* error);
 bool SoundFontLoaded();
 // Starts the events (sorted by time) from the beginning; lengthUs is the
 // piece's end. repeat: at the end the piece starts again on the next sample.
-// False when no soundfont is loaded.
+// Without a soundfont the piece keeps its time silently.
 bool MidiStart(const std::vector<MidiEvent>& events, uint64_t lengthUs, bool repeat);
 void MidiStop();
 bool MidiPlaying();

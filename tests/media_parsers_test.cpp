@@ -96,22 +96,11 @@ TEST(WaveDecoder, RefusesWhatItCannotPlayAndPlaysACutImageAsFarAsItGoes) {
   EXPECT_EQ(half.size(), 22050u * 2);
 }
 
-// A small MIDI file writer: a header and tracks of raw event bytes.
-std::string Be(uint32_t v, int bytes) {
-  std::string s;
-  for (int i = bytes - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
+using qvtest::Bytes;
 std::string Smf(int format, int division, const std::vector<std::string>& tracks) {
-  std::string s = "MThd" + Be(6, 4) + Be(format, 2) + Be(tracks.size(), 2) + Be(division, 2);
-  for (const std::string& t : tracks) s += "MTrk" + Be(t.size(), 4) + t;
-  return s;
+  return qvtest::MidiFile(format, division, tracks);
 }
-std::string B(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
-  return s;
-}
+auto B = [](std::initializer_list<int> bytes) { return Bytes(bytes); };
 
 int Parse(const std::string& file, std::vector<platform::MidiEvent>* events, uint64_t* length) {
   return qv::ParseMidiFile(reinterpret_cast<const uint8_t*>(file.data()), file.size(), events, length);

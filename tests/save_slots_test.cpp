@@ -124,6 +124,7 @@ class RestoreTest : public qvtest::GraphicsFixture {
   void SetUp() override {
     GraphicsFixture::SetUp();
     platform::SetWorkingFolder(dir.path);
+    qvtest::WriteFile(dir / "bgm01", qvtest::OneNoteMidi(60, 4));  // the slot's piece
     std::memcpy(qv::g_profile.scriptKey, qvtest::kTestScriptKey, 7);
     std::memset(&qv::g_persist, 0, sizeof qv::g_persist);
     qv::g_persist.musicOn = 1;

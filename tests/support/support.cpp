@@ -185,4 +185,35 @@ BackgroundQv::~BackgroundQv() {
   waitpid(pid, nullptr, 0);
 }
 
+namespace {
+std::string BigEndian(uint32_t v, int bytes) {
+  std::string s;
+  for (int i = bytes - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
+}  // namespace
+
+std::string MidiFile(int format, int division, const std::vector<std::string>& tracks) {
+  std::string s = "MThd" + BigEndian(6, 4) + BigEndian(static_cast<uint32_t>(format), 2) +
+                  BigEndian(static_cast<uint32_t>(tracks.size()), 2) + BigEndian(static_cast<uint32_t>(division), 2);
+  for (const std::string& t : tracks) s += "MTrk" + BigEndian(static_cast<uint32_t>(t.size()), 4) + t;
+  return s;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::string OneNoteMidi(int note, int quarters) {
+  uint32_t ticks = static_cast<uint32_t>(quarters) * 96;  // 96 ticks a quarter
+  std::string delta;
+  for (int shift = 21; shift > 0; shift -= 7)
+    if (ticks >> shift) delta.push_back(static_cast<char>(0x80 | ((ticks >> shift) & 0x7F)));
+  delta.push_back(static_cast<char>(ticks & 0x7F));
+  std::string track = Bytes({0x00, 0xC0, 0x00, 0x00, 0x90, note, 100}) + delta + Bytes({0x80, note, 0, 0x00, 0xFF, 0x2F, 0x00});
+  return MidiFile(0, 96, {track});
+}
+
 }  // namespace qvtest

@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/backend.h"
@@ -60,6 +61,12 @@ struct BackgroundQv {
 // Starts build/bin/qv as RunQv does, without waiting for it.
 void StartQv(BackgroundQv* run, const std::vector<std::string>& args, const std::string& inputScript,
              bool simClock = true);
+
+// A standard MIDI file: the header and tracks of raw event bytes.
+std::string MidiFile(int format, int division, const std::vector<std::string>& tracks);
+std::string Bytes(std::initializer_list<int> bytes);
+// A format 0 piece of one note, held for quarters quarter notes at 120 beats a minute.
+std::string OneNoteMidi(int note, int quarters);
 
 // Runs a command line; returns its exit status and output (stdout+stderr).
 int RunCommand(const std::string& command, std::string* output);
