@@ -95,7 +95,11 @@ bool DecodeAudioFile(const std::string& hostPath, std::vector<int16_t>* pcm, std
     av_channel_layout_copy(&inLayout, &d.codec->ch_layout);
   r = swr_alloc_set_opts2(&d.swr, &stereo, AV_SAMPLE_FMT_S16, kMixRate, &inLayout, d.codec->sample_fmt,
                           d.codec->sample_rate, 0, nullptr);
+  int inChannels = inLayout.nb_channels;
   av_channel_layout_uninit(&inLayout);
+  // a mono sound plays at its full level on both sides, as the system's players did
+  const double monoToStereo[2] = {1.0, 1.0};
+  if (r >= 0 && inChannels == 1) r = swr_set_matrix(d.swr, monoToStereo, 1);
   if (r < 0 || swr_init(d.swr) < 0) {
     *error = "cannot convert the sound";
     return false;

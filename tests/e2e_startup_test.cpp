@@ -297,6 +297,7 @@ TEST(Interpreter, SameInputGivesTheSameTraceAndPixels) {
   game.cg.push_back({"BG.bmp", Bmp16(800, 600, [](int x, int y) { return static_cast<uint16_t>((x ^ y) & 0x7FFF); })});
   std::string input = "idle 5000\nclick 10 10\nidle 5000\nclick 10 10\nidle 5000\n";
   RunResult a = game.Run(input, {"--trace-presents"});
+  std::remove((game.dir / "QVSave.dat").c_str());  // the same start: a new save file gives the live game its music states
   RunResult b = game.Run(input, {"--trace-presents"});
   ASSERT_FALSE(a.trace.empty());
   EXPECT_EQ(a.trace, b.trace);

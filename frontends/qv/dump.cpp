@@ -20,6 +20,10 @@ bool WriteDump(const std::string& hostPath) {
   j["read"] = qvjson::ReadFlags(qv::g_persist);
   j["settings"] = qvjson::Settings(qv::g_persist);
   j["check_value"] = qv::g_persist.checkValue;
+  j["sound"] = {{"wave_name", FieldText(g.waveName, sizeof g.waveName)}, {"wave_state", g.waveState},
+                {"midi_name", FieldText(g.midiName, sizeof g.midiName)}, {"midi_state", g.midiState},
+                {"cd_track", g.cdTrack}, {"cd_state", g.cdState},
+                {"bgm_wave_name", FieldText(g.bgmWaveName, sizeof g.bgmWaveName)}, {"bgm_wave_state", g.bgmWaveState}};
   j["slots"] = qvjson::SlotsInUse(qv::g_persist);
   std::string text = j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
   return platform::WriteHostFile(hostPath, text.data(), text.size());
