@@ -4,6 +4,23 @@
 #include "frontends/common/state_json.h"
 #include "platform/fs.h"
 
+namespace {
+
+// The described scene: background, composed surface, blinking, and the characters drawn.
+qvjson::Json SceneJson(const qv::GameState& g) {
+  qvjson::Json characters = qvjson::Json::array();
+  for (int i = 0; i < qv::kCharacterSlots; ++i) {
+    const qv::CharacterSlot& c = g.scene.slots[i];
+    if (c.active != 1) continue;
+    characters.push_back({{"slot", i}, {"picture", c.picture}, {"mask", c.mask}, {"x", c.x}, {"y", c.y},
+                          {"blink", c.blinkIndex}});
+  }
+  return {{"background", g.backgroundSurface}, {"composed", g.scene.composedSurface},
+          {"blink_active", g.scene.blinkActive}, {"characters", characters}};
+}
+
+}  // namespace
+
 bool WriteDump(const std::string& hostPath) {
   using qvjson::FieldText;
   using qvjson::Json;
@@ -17,6 +34,11 @@ bool WriteDump(const std::string& hostPath) {
   j["scenario"] = FieldText(g.scenarioName, sizeof g.scenarioName);
   j["position"] = g.scriptPosition;
   j["statement_start"] = g.statementStart;
+  j["message_window"] = g.messageWindowShown;
+  j["font"] = Json{{"face", FieldText(g.font.faceName, sizeof g.font.faceName)}, {"point_size", g.font.pointSize},
+                   {"weight", g.font.nominalWeight}, {"char_pitch", g.font.charPitch},
+                   {"line_pitch", g.font.linePitch}};
+  j["scene"] = SceneJson(g);
   j["read"] = qvjson::ReadFlags(qv::g_persist);
   j["settings"] = qvjson::Settings(qv::g_persist);
   j["check_value"] = qv::g_persist.checkValue;
