@@ -2,6 +2,7 @@
 
 #include "engine/core/errorbox.h"
 #include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/save/records.h"
 #include "engine/save/slots.h"
 #include "engine/ui/restore.h"
@@ -51,12 +52,16 @@ SlotDialogTemplate SlotLayout(const char* instruction) {
   t.Add(ControlKind::kStatic, kIdHeaderLine, nullptr, 10, 9, 259, 9, platform::kCtlCentre);
   t.Add(ControlKind::kStatic, kIdHeaderLine2, nullptr, 10, 20, 259, 9, platform::kCtlCentre);
   t.Add(ControlKind::kStatic, -1, instruction, 7, 36, 265, 9);
+  // The twelve radios follow each other, so that they make one group.
+  const auto slotX = [](int k) { return 7 + 135 * (k / 6); };
+  const auto slotY = [](int k) { return 50 + 20 * (k % 6); };
+  for (int k = 0; k < kSaveSlots; ++k)
+    t.Add(ControlKind::kRadio, kIdFirstSlot + k, "NO DATA", slotX(k) + 12, slotY(k), 108, 10,
+          k == 0 ? platform::kCtlGroup : 0u);
   for (int k = 0; k < kSaveSlots; ++k) {
-    const int x = 7 + 135 * (k / 6), y = 50 + 20 * (k % 6);
-    t.Add(ControlKind::kStatic, -1, kSlotNumbers[k], x, y, 11, 9);
-    t.Add(ControlKind::kRadio, kIdFirstSlot + k, "NO DATA", x + 12, y, 108, 10, k == 0 ? platform::kCtlGroup : 0u);
-    t.Add(ControlKind::kStatic, kIdFirstLine1 + k, nullptr, x + 22, y + 10, 52, 9);
-    t.Add(ControlKind::kStatic, kIdFirstLine3 + k, nullptr, x + 76, y + 10, 52, 9);
+    t.Add(ControlKind::kStatic, -1, kSlotNumbers[k], slotX(k), slotY(k), 11, 9);
+    t.Add(ControlKind::kStatic, kIdFirstLine1 + k, nullptr, slotX(k) + 22, slotY(k) + 10, 52, 9);
+    t.Add(ControlKind::kStatic, kIdFirstLine3 + k, nullptr, slotX(k) + 76, slotY(k) + 10, 52, 9);
   }
   return t;
 }
@@ -115,10 +120,13 @@ void Open(Dialog* d, const GameState* header) {
   platform::DialogSetTimer(d, kEscapePollMs);
 }
 
-// Escape (held at a timer tick, or as the dialog's cancel command) and the close box end either dialog.
+// Escape (held at a timer tick, or as the dialog's cancel command) and the
+// close box end either dialog; so does the engine's stop request, which the
+// interpreter thread must see while it waits here.
 bool EndsOnEscape(Dialog* d, DialogMessage m, int id, int result) {
-  bool escape = (m == DialogMessage::kTimer && IsKeyDown(platform::kVkEscape)) ||
-                (m == DialogMessage::kCommand && id == platform::kIdCancelCommand);
+  bool escape =
+      (m == DialogMessage::kTimer && (IsKeyDown(platform::kVkEscape) || g_stopRequest.load() != 0)) ||
+      (m == DialogMessage::kCommand && id == platform::kIdCancelCommand);
   if (escape) platform::EndDialog(d, result);
   return escape;
 }
