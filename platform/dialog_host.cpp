@@ -121,6 +121,7 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
   ControlPainter& painter = Painter();
   auto d = std::make_unique<Dialog>(t, [&painter](const char* face, int points) { return painter.UnitsOf(face, points); });
   const char* before = CurrentInputWait();
+  const int64_t beforeDetail = CurrentInputWaitDetail();
   if (procedure) procedure(d.get(), DialogMessage::kInit, 0, 0, param);
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -159,7 +160,7 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     g_damaged = true;
   }
   TraceEvent("dialog").Int("id", d->model.shownId()).Int("answer", d->result);
-  SetInputWait(before, -1);
+  SetInputWait(before, beforeDetail);  // the wait the dialog interrupted, with its message number
   return d->result;
 }
 

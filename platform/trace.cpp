@@ -15,6 +15,7 @@ std::mutex g_mutex;
 FILE* g_file = nullptr;
 std::atomic<const char*> g_wait{nullptr};
 std::atomic<int64_t> g_waitSequence{0};
+std::atomic<int64_t> g_waitDetail{-1};
 
 std::string Quote(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 }  // namespace
@@ -86,9 +87,11 @@ void SetInputWait(const char* kind, int64_t detail) {
     if (detail >= 0) e.Int(std::string(kind) == "message" ? "message" : "detail", detail);
   }
   g_wait = kind;
+  g_waitDetail = detail;
 }
 
 const char* CurrentInputWait() { return g_wait; }
+int64_t CurrentInputWaitDetail() { return g_waitDetail; }
 
 int64_t InputWaitSequence() { return g_waitSequence; }
 

@@ -32,6 +32,7 @@ class TraceEvent {
 // kind: "message", "menu", "dialog", "screen", "halt"; nullptr ends the wait.
 void SetInputWait(const char* kind, int64_t detail = -1);
 const char* CurrentInputWait();
+int64_t CurrentInputWaitDetail();  // the detail given with it
 // Counts the waits begun so far (the runner tells a new wait from an old one).
 int64_t InputWaitSequence();
 

@@ -169,11 +169,17 @@ TEST(MessageMenuE2E, SceneReplayOffersNoSaveOrLoad) {
                    "17(1)\n&1\"ふつう\"\n78(0)\n&2\"回想\"\n%\n"
                    "*TITLE\n&9\"タイトル\"\n%\n*SELECT-MEM\n&3\"回想の選択\"\n%\n");
   RunResult r = game.Run(
-      "idle 5000\nkey S\nwait 100\nkey L\nwait 100\nclick 300 300\nidle 5000\n"
+      "idle 5000\nkey S\nidle 5000\nkey ESCAPE\nidle 5000\nkey L\nidle 5000\nkey ESCAPE\nidle 5000\n"
+      "click 300 300\nidle 5000\n"
       "key S\nwait 100\nkey L\nwait 100\nkey E\nwait 100\nanswer ok\nkey Q\nidle 5000\n");
+  std::vector<int> closed;
+  for (const json& e : r.trace)
+    if (e.value("ev", "") == "dialog" && e.contains("answer")) closed.push_back(e["id"]);
+  EXPECT_EQ(closed, (std::vector<int>{107, 108})) << "save and load in normal play only";
   std::vector<std::string> kinds = qvtest::EventTexts(r, "dialog", "kind");
-  EXPECT_EQ(kinds, (std::vector<std::string>{"1", "2", "0"})) << "save and load in normal play, only config after";
-  EXPECT_EQ(MessageWaits(r), (std::vector<int>{1, 2, 3})) << "back to the title goes to SELECT-MEM";
+  EXPECT_EQ(kinds, (std::vector<std::string>{"0"})) << "the config window in the replay too";
+  // message 1's wait goes on after each dialog; back to the title goes to SELECT-MEM
+  EXPECT_EQ(MessageWaits(r), (std::vector<int>{1, 1, 1, 2, 3}));
 }
 
 }  // namespace
