@@ -46,34 +46,17 @@ class GraphicsE2eTest : public ::testing::Test {
     game.cg.push_back({"bg1.bmp", qvtest::SolidBmp16(800, 600, kGreen)});
     game.cg.push_back({"bg2.bmp", qvtest::SolidBmp16(800, 600, kBlue)});
     game.cg.push_back({"full.bmp", qvtest::SolidBmp16(800, 600, 31)});
-    // The blink picture: red, its eye frames below row 600 (open white,
-    // half grey, closed blue), 40 x 20 each, the eyes at (100, 50).
-    game.cg.push_back({"mBlink01.bmp", qvtest::Bmp16(800, 1200, [](int x, int y) -> uint16_t {
-                         if (y < 600) return kRed;
-                         if (x >= 40 || y >= 660) return 0;
-                         return y < 620 ? kWhite : y < 640 ? kGrey : kBlue;
-                       })});
+    game.cg.push_back({"mBlink01.bmp", qvtest::BlinkCharacterBmp()});
     game.cg.push_back({"tall.bmp", qvtest::Bmp16(640, 960, [](int, int y) { return static_cast<uint16_t>(y); })});
     game.cg.push_back({"end.bmp", qvtest::SolidBmp16(800, 600, kWhite)});
-    game.profile += "\n[[blink]]\nslot = 1\npicture = \"mBlink01\"\nframes = 3\nwidth = 40\nheight = 20\n"
-                    "x = 100\ny = 50\nanchor = 800\n";
+    game.profile += qvtest::kBlinkProfileEntry;
   }
   // The input script's end would end the engine: by default it only waits.
   RunResult Play(const std::string& script, const std::string& input = "wait 60000\n") {
     game.AddScenario("QV.dat", script);
     return game.Run(input, {"--trace-presents", "--shots", shots.path, "--timeout-ms", "120000"});
   }
-  // A screenshot's pixel as 5-5-5.
-  uint16_t ShotPixel(const std::string& name, int x, int y) {
-    std::string out;
-    const int status = qvtest::RunCommand("convert " + shots / (name + ".png") + " -crop 1x1+" + std::to_string(x) +
-                                              "+" + std::to_string(y) + " -depth 8 rgb:-",
-                                          &out);
-    EXPECT_EQ(status, 0) << out;
-    if (out.size() != 3) return 0xFFFF;
-    const auto c = [&](int i) { return static_cast<uint8_t>(out[i]) >> 3; };
-    return static_cast<uint16_t>(c(0) << 10 | c(1) << 5 | c(2));
-  }
+  uint16_t ShotPixel(const std::string& name, int x, int y) { return qvtest::ShotPixel(shots / (name + ".png"), x, y); }
 
   qvtest::TestGame game;
   qvtest::TempDir shots;

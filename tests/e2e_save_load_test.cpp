@@ -101,34 +101,29 @@ class SaveLoadE2eTest : public ::testing::Test {
     game.cg.push_back({"bg1.bmp", qvtest::SolidBmp16(800, 600, kGreen)});
     game.cg.push_back({"bg2.bmp", qvtest::SolidBmp16(800, 600, kBlue)});
     game.cg.push_back({"full.bmp", qvtest::SolidBmp16(800, 600, 31)});
-    // red, with its eye frames below row 600 (open white), 40 x 20, the eyes at (100, 50)
-    game.cg.push_back({"mBlink01.bmp", qvtest::Bmp16(800, 1200, [](int x, int y) -> uint16_t {
-                         if (y < 600) return kRed;
-                         if (x >= 40 || y >= 660) return 0;
-                         return y < 620 ? kWhite : y < 640 ? 0x4210 : kBlue;
-                       })});
-    game.profile += "\n[[blink]]\nslot = 1\npicture = \"mBlink01\"\nframes = 3\nwidth = 40\nheight = 20\n"
-                    "x = 100\ny = 50\nanchor = 800\n";
+    game.cg.push_back({"mBlink01.bmp", qvtest::BlinkCharacterBmp()});
+    game.profile += qvtest::kBlinkProfileEntry;
     game.AddScenario("QV.dat", kScript);
   }
   RunResult Play(const std::string& input) {
     return game.Run(input + "end\n", {"--shots", shots.path, "--timeout-ms", "120000"});
   }
-  uint16_t ShotPixel(const std::string& name, int x, int y) {
-    std::string out;
-    const int status = qvtest::RunCommand("convert " + shots / (name + ".png") + " -crop 1x1+" + std::to_string(x) +
-                                              "+" + std::to_string(y) + " -depth 8 rgb:-",
-                                          &out);
-    EXPECT_EQ(status, 0) << out;
-    if (out.size() != 3) return 0xFFFF;
-    const auto c = [&](int i) { return static_cast<uint8_t>(out[i]) >> 3; };
-    return static_cast<uint16_t>(c(0) << 10 | c(1) << 5 | c(2));
-  }
+  uint16_t ShotPixel(const std::string& name, int x, int y) { return qvtest::ShotPixel(shots / (name + ".png"), x, y); }
   std::string SavePath() const { return game.dir / "QVSave.dat"; }
   // A save file from the tests' own writer (save_fixture.h), not the engine's.
   void WriteSaveFile(const qv::PersistentState& block) {
     qvtest::WriteFile(SavePath(), savetest::AsString(savetest::ExpectedFile(
                                       reinterpret_cast<const uint8_t*>(&block), 200, 0xFFFFFFC8u)));
+  }
+  // A slot in use for the writer's file: saved 2005/06/03 15:09 in "QV.dat", with description lines 1-3.
+  static qv::GameState& UsedSlot(qv::PersistentState& block, int index, const char* const (&lines)[3]) {
+    qv::GameState& s = block.records[index];
+    s.inUse = 1;
+    s.saveTime = {2005, 6, 5, 3, 15, 9, 30, 0};
+    std::snprintf(s.scenarioName, sizeof s.scenarioName, "QV.dat");
+    for (int i = 0; i < 3; ++i)
+      std::snprintf(s.saveText[i], qv::kNameSize, "%s", platform::Utf8ToSjis(lines[i]).c_str());
+    return s;
   }
   std::unique_ptr<qv::PersistentState> DecodeSaveFile() {
     auto block = savetest::NewState();
@@ -230,10 +225,7 @@ TEST_F(SaveLoadE2eTest, AFileFromTheIndependentWriterLoads) {
   auto block = savetest::NewState();
   block->musicOn = 1;
   block->messageSpeed = 0;
-  qv::GameState& s = block->records[1];
-  s.inUse = 1;
-  s.saveTime = {2005, 6, 5, 3, 15, 9, 30, 0};
-  std::snprintf(s.scenarioName, sizeof s.scenarioName, "QV.dat");
+  qv::GameState& s = UsedSlot(*block, 1, {"外から", "", "書いた"});
   s.statementStart = PositionOf("!2\"");
   s.scriptPosition = s.statementStart + 9;
   std::snprintf(s.pictureName[5], qv::kNameSize, "bg2");
@@ -247,8 +239,6 @@ TEST_F(SaveLoadE2eTest, AFileFromTheIndependentWriterLoads) {
   s.font.reserved1 = 100;
   std::snprintf(s.font.faceName, sizeof s.font.faceName, "%s", platform::Utf8ToSjis("ＭＳ Ｐゴシック").c_str());
   s.I[7] = 999;
-  std::snprintf(s.saveText[0], qv::kNameSize, "%s", platform::Utf8ToSjis("外から").c_str());
-  std::snprintf(s.saveText[2], qv::kNameSize, "%s", platform::Utf8ToSjis("書いた").c_str());
   WriteSaveFile(*block);
 
   RunResult r = Play("idle 5000\npress 1003\nidle 5000\npress 1050\nidle 5000\nwait 100\nshot loaded\n");
@@ -281,14 +271,7 @@ TEST_F(SaveLoadE2eTest, DeletingAUsedSlotAsksAndAFreeOneDoesNothing) {
   game.Build();
   auto block = savetest::NewState();
   block->messageSpeed = 0;
-  qv::GameState& s = block->records[0];
-  s.inUse = 1;
-  s.saveTime = {2005, 6, 5, 3, 15, 9, 30, 0};
-  std::snprintf(s.scenarioName, sizeof s.scenarioName, "QV.dat");
-  for (int i = 0; i < 3; ++i) {
-    const char* lines[] = {"一", "二", "三"};
-    std::snprintf(s.saveText[i], qv::kNameSize, "%s", platform::Utf8ToSjis(lines[i]).c_str());
-  }
+  UsedSlot(*block, 0, {"一", "二", "三"});
   WriteSaveFile(*block);
 
   RunResult r = Play(

@@ -129,4 +129,26 @@ RunResult TestGame::Run(const std::string& input, std::vector<std::string> extra
   return RunQv(extra, input);
 }
 
+std::string BlinkCharacterBmp() {
+  return Bmp16(800, 1200, [](int x, int y) -> uint16_t {
+    if (y < 600) return 0x7C00;
+    if (x >= 40 || y >= 660) return 0;
+    return y < 620 ? 0x7FFF : y < 640 ? 0x4210 : 0x001F;
+  });
+}
+
+const char* const kBlinkProfileEntry =
+    "\n[[blink]]\nslot = 1\npicture = \"mBlink01\"\nframes = 3\nwidth = 40\nheight = 20\nx = 100\ny = 50\n"
+    "anchor = 800\n";
+
+uint16_t ShotPixel(const std::string& pngPath, int x, int y) {
+  std::string out;
+  const int status = RunCommand("convert " + pngPath + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                                    " -depth 8 rgb:-",
+                                &out);
+  if (status != 0 || out.size() != 3) return 0xFFFF;
+  const auto c = [&](int i) { return static_cast<uint8_t>(out[i]) >> 3; };
+  return static_cast<uint16_t>(c(0) << 10 | c(1) << 5 | c(2));
+}
+
 }  // namespace qvtest

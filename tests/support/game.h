@@ -27,6 +27,15 @@ std::string ScenarioFromLines(const std::string& utf8Lines, const char* key = kT
 std::string Bmp16(int width, int height, uint16_t (*pixel)(int x, int y));
 std::string SolidBmp16(int width, int height, uint16_t color);
 
+// A blinking character picture, 800 x 1200: red, its eye frames below row 600
+// (open white, half grey 0x4210, closed blue), 40 x 20 each; and the
+// profile's eye-blink entry 1 that puts them at (100, 50).
+std::string BlinkCharacterBmp();
+extern const char* const kBlinkProfileEntry;
+
+// A screenshot's pixel (x, y from the top) as 5-5-5; 0xFFFF when it cannot be read.
+uint16_t ShotPixel(const std::string& pngPath, int x, int y);
+
 struct TestGame {
   TempDir dir;
   std::string profile = DefaultProfileText();
