@@ -66,12 +66,13 @@ cp -al "$game/." "$copy/" 2>/dev/null || cp -a "$game/." "$copy/"
 for f in "${player_files[@]}"; do rm -f "$copy/$f"; done
 cat "$src"/play/*.txt > "$out/play.txt"
 "$bin/qv" --headless --sim-clock --no-startup-wait --game "$copy" --input "$out/play.txt" \
-  --trace "$trace" --shots "$out/shots" --dump "$out/dump.json" || status=$?
+  --trace "$trace" --shots "$out/shots" --dump "$out/dump.json" --audio-out "$out/sound.wav" || status=$?
 verdict=0
 ending=$(tell_end $status) || verdict=1
 echo "played the demo headless: $ending"
 echo "  screenshots: $out/shots/ ($(find "$out/shots" -name '*.png' | wc -l) along demo/play/*.txt)"
 echo "  trace:       $trace"
 echo "  final state: $out/dump.json"
+echo "  sound:       $out/sound.wav (the whole mix)"
 echo "to play it in a window: $bin/qv --game $game"
 exit $verdict
