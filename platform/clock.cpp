@@ -34,6 +34,8 @@ struct SimClock {
 
 bool g_simulated = false;
 uint32_t g_origin = 0;
+uint32_t g_textureSeed = 0;
+constexpr uint32_t kTextureSpanMs = 20;  // residues modulo 2, 4, 5, 10 and 20 come out even
 SimClock* g_sim = nullptr;
 thread_local int t_simId = -1;
 
@@ -80,7 +82,24 @@ uint32_t RealNow() {
   return g_origin + static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
 
+// SplitMix64's finaliser: every bit of the input stirs every bit of the output.
+uint64_t Mix(uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+uint32_t TextureAt(uint32_t tick) {
+  return static_cast<uint32_t>(Mix((static_cast<uint64_t>(g_textureSeed) << 32) | tick) % kTextureSpanMs);
+}
+
 }  // namespace
+
+uint32_t NowForChoice() {
+  const uint32_t tick = Now();
+  if (!g_simulated || g_textureSeed == 0) return tick;
+  return tick + TextureAt(tick);
+}
 
 uint32_t Now() {
   if (!g_simulated) return RealNow();
@@ -107,9 +126,10 @@ void Sleep(uint32_t ms) {
   WaitForTurn(c, lock, t_simId);
 }
 
-void UseSimulatedClock(uint32_t origin) {
+void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
   g_simulated = true;
   g_origin = origin;
+  g_textureSeed = textureSeed;
 }
 
 bool IsSimulatedClock() { return g_simulated; }
@@ -186,6 +206,7 @@ void ResetClockForTests() {
   g_simulatedLocalTime = kDefaultSimulatedLocalTime;
   g_simulated = false;
   g_origin = 0;
+  g_textureSeed = 0;
   if (g_sim) {
     std::lock_guard<std::mutex> lock(g_sim->mutex);
     g_sim->threads.clear();

@@ -13,12 +13,22 @@ namespace platform {
 // Any thread may call it.
 uint32_t Now();
 
+// The clock as read where the engine draws a choice from its low digits
+// (the blink pause, the shake's directions, the rain's drops, the script's
+// random number). The real clock: Now(). The simulated clock, whose ticks
+// land on the schedule's round numbers, adds a texture: 0 to 19 ms, a hash of
+// the texture seed and the tick, so the low digits vary as a real machine's
+// do, while wake-ups and every other read stay exact. Two reads within one
+// tick agree, as on a real clock; seed 0 leaves the bare tick.
+uint32_t NowForChoice();
+
 // Blocks the calling thread for ms milliseconds (0 yields its turn).
 void Sleep(uint32_t ms);
 
 // Chosen once by the frontend, before any engine thread starts.
-// origin: the value Now() starts from (lets tests cross the 32-bit wrap).
-void UseSimulatedClock(uint32_t origin = 0);
+// origin: the value Now() starts from (lets tests cross the 32-bit wrap);
+// textureSeed: the seed of NowForChoice's texture (0: none).
+void UseSimulatedClock(uint32_t origin = 0, uint32_t textureSeed = 0);
 bool IsSimulatedClock();
 
 // The main thread registers itself before the engine starts; other engine

@@ -5,6 +5,7 @@
 // Error boxes of missing pictures ("0(MARK_n,17)") mark places in the trace.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,67 @@ TEST_F(GraphicsE2eTest, EyeFramesReachTheWindowButNotTheSceneSurface) {
   // A composition elsewhere stops the blinking; showing the scene surface
   // again brings back the open eyes it kept.
   EXPECT_EQ(ShotPixel("shown", 110, 55), kWhite);
+}
+
+// The times the eyes stepped: the blinker's copies of the eye rectangle.
+std::vector<int64_t> EyeSteps(const RunResult& r) {
+  std::vector<int64_t> t;
+  for (const json& e : r.trace)
+    if (e.value("ev", "") == "present" && e.value("x", 0) == 100 && e.value("y", 0) == 50 && e.value("w", 0) == 40 &&
+        e.value("h", 0) == 20)
+      t.push_back(e["t"]);
+  return t;
+}
+
+// Under the simulated clock the eyes rest between blinks as on a real
+// machine: after the open eyes the pause of 500 ms and more comes about four
+// times in five (the clock's milliseconds are not a multiple of 5); the same
+// input gives the same blinks, another texture seed others.
+TEST_F(GraphicsE2eTest, EyesRestBetweenBlinks) {
+  const std::string script = "0(bg1,5)\n0(full,4)\n0(mBlink01,3)\n13(5)\n12(0,3,4,@,@,@,@)\n10(1)\n4(0,0,0)\n47(20000)\n%\n";
+  game.AddScenario("QV.dat", script);
+  const std::vector<std::string> args = {"--trace-presents", "--timeout-ms", "60000"};
+  RunResult r = game.Run("wait 20000\n", args);
+  std::vector<int64_t> steps = EyeSteps(r);
+  ASSERT_GT(steps.size(), 20u) << r.stderrText;
+  int blinks = 0, rests = 0;
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    if (i % 4 != 0) continue;  // open (the pause follows), half, closed, half
+    ++blinks;
+    const int64_t gap = steps[i + 1] - steps[i];
+    if (gap >= 500) ++rests;
+    EXPECT_LT(gap, 1600) << "a pause is 500 to 1,499 ms";
+  }
+  EXPECT_GE(rests, blinks / 2) << rests << " rests after " << blinks << " blinks";
+  EXPECT_LT(rests, blinks) << "about one blink in five follows the last at once";
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    if (i % 4 == 0) continue;
+    EXPECT_LT(steps[i + 1] - steps[i], 200) << "within a blink the eyes step on every tick or so";
+  }
+  EXPECT_EQ(EyeSteps(game.Run("wait 20000\n", args)), steps) << "the same input blinks the same";
+  std::vector<std::string> reseeded = args;
+  reseeded.insert(reseeded.end(), {"--sim-seed", "7"});
+  EXPECT_NE(EyeSteps(game.Run("wait 20000\n", reseeded)), steps) << "another seed rests otherwise";
+}
+
+// The shake of kind 2 takes its direction anew for every step from the
+// clock: with steps of 32 ms the bare simulated ticks would give one
+// direction throughout; the textured ones mix them as a real machine does.
+TEST_F(GraphicsE2eTest, ShakeDirectionsVaryStepByStep) {
+  game.AddScenario("QV.dat", "0(bg1,0)\n0(MARK_1,17)\n19(2,15)\n0(MARK_2,17)\n%\n");
+  auto directions = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--trace-presents"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunResult r = game.Run("wait 5000\n", args);
+    std::vector<Present> shifted = PresentsBetween(r, "MARK_1", "MARK_2");
+    std::set<std::pair<int, int>> seen;  // the first offset of each step, as signs
+    for (size_t i = 0; i + 1 < shifted.size(); i += 2)
+      seen.insert({(shifted[i].x > 0) - (shifted[i].x < 0), (shifted[i].y > 0) - (shifted[i].y < 0)});
+    EXPECT_EQ(shifted.size(), 32u);
+    return seen.size();
+  };
+  EXPECT_GE(directions({}), 3u);
+  EXPECT_EQ(directions({"--sim-seed", "0"}), 1u) << "the bare ticks";
 }
 
 TEST_F(GraphicsE2eTest, ClickEndsTheRainAtTheNextHold) {

@@ -48,6 +48,45 @@ TEST(SimulatedClock, WrapsLikeATickCount) {
   platform::ResetClockForTests();
 }
 
+// The reads the engine draws choices from: on ticks that all fall on
+// multiples of 10 (the main loop's pace), their residues come out as a real
+// machine's would, the same for the same seed and tick, and the pace of
+// every wake-up and every plain read stays exact.
+TEST(SimulatedClock, ChoicesSeeATexturedTick) {
+  struct Run {
+    std::vector<uint32_t> reads;
+    int byFive[5] = {}, byFour[4] = {};
+  };
+  auto run = [](uint32_t seed) {
+    platform::ResetClockForTests();
+    platform::UseSimulatedClock(0, seed);
+    platform::RegisterMainThread();
+    Run r;
+    for (int i = 0; i < 1000; ++i) {
+      const uint32_t tick = platform::Now();
+      const uint32_t read = platform::NowForChoice();
+      EXPECT_EQ(tick, 10u * i) << "the pace is the schedule's";
+      EXPECT_EQ(platform::NowForChoice(), read) << "two reads within one tick agree";
+      EXPECT_GE(read, tick);
+      EXPECT_LT(read, tick + 20);
+      r.reads.push_back(read);
+      ++r.byFive[read % 5];
+      ++r.byFour[read % 4];
+      platform::Sleep(10);
+    }
+    platform::UnregisterThisThread();
+    platform::ResetClockForTests();
+    return r;
+  };
+  Run a = run(1);
+  for (int n : a.byFive) EXPECT_NEAR(n, 200, 60);
+  for (int n : a.byFour) EXPECT_NEAR(n, 250, 60);
+  EXPECT_EQ(run(1).reads, a.reads) << "seeded: the same every time";
+  EXPECT_NE(run(2).reads, a.reads);
+  Run bare = run(0);
+  EXPECT_EQ(bare.byFive[0], 1000) << "seed 0 leaves the bare ticks";
+}
+
 TEST(Files, WindowsPathsMatchAnyLetterCase) {
   platform::ResetFsForTests();
   qvtest::TempDir dir;

@@ -46,7 +46,8 @@ void Advance(BlinkState& s, const BlinkEntry& e) {
   } else {
     s.direction = 0;
     s.frame = 1;
-    if (platform::Now() % 5 != 0) s.lastStep += platform::Now() % 1000 + static_cast<uint32_t>(g_blinks[0].timing[2]);
+    if (platform::NowForChoice() % 5 != 0)
+      s.lastStep += platform::NowForChoice() % 1000 + static_cast<uint32_t>(g_blinks[0].timing[2]);
   }
 }
 

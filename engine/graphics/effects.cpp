@@ -21,7 +21,7 @@ constexpr uint32_t kRainColours[4] = {0xFFFFFF, 0xFFFFFF, 0xC8C8C8, 0xC8C8C8};
 // How a run of frames ended.
 enum FrameEnd { kRunOn, kInput, kStopped };
 
-uint32_t RandTimesClock() { return static_cast<uint32_t>(ScrambleDraw()) * platform::Now(); }
+uint32_t RandTimesClock() { return static_cast<uint32_t>(ScrambleDraw()) * platform::NowForChoice(); }
 
 void PlaceDrop(Raindrop& d, int column, bool fromTop) {
   d.length = ScrambleDraw() % 180 + 20;

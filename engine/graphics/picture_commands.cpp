@@ -32,7 +32,7 @@ struct Offsets {
 };
 
 Offsets ShakeOffsets(int32_t kind, int a) {
-  const int direction = kind == 2 ? static_cast<int>(platform::Now() & 3) : kind;
+  const int direction = kind == 2 ? static_cast<int>(platform::NowForChoice() & 3) : kind;
   switch (direction) {
     case 0: return {a, 0, -a, 0};
     case 1: return {0, a, 0, -a};

@@ -145,7 +145,7 @@ int CmdIntRandGet() {
     return 1;
   }
   // From the millisecond clock, not from a seeded generator.
-  WriteIntRegister(destination, static_cast<int32_t>(platform::Now() % 1000u));
+  WriteIntRegister(destination, static_cast<int32_t>(platform::NowForChoice() % 1000u));
   return 1;
 }
 

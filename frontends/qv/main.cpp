@@ -29,6 +29,7 @@ struct Options {
   std::string game;
   std::vector<std::string> drives;
   bool simClock = false;
+  uint32_t simSeed = 1;
   std::string input, trace, shots, dump, os = "5.1", screen = "1024x768", mediaRoot, registry;
   int64_t timeoutMs = -1;
   int bpp = 32;
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   app.add_option("--game", o.game, "the game folder (CG/, Script/, WAVE/, qv-profile.toml); replaces qv.ifo");
   app.add_option("--drive", o.drives, "map a drive letter to a host folder: L=PATH");
   app.add_flag("--sim-clock", o.simClock, "deterministic simulated time");
+  app.add_option("--sim-seed", o.simSeed, "the seed of the simulated clock's texture (0: bare ticks)");
   app.add_option("--input", o.input, "headless input script");
   app.add_option("--trace", o.trace, "write the trace (JSON lines) here");
   app.add_option("--shots", o.shots, "folder for screenshots");
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
     if (std::sscanf(o.screen.c_str(), "%dx%d", &h.screenWidth, &h.screenHeight) != 2)
       return Fail("--screen wants WxH");
     if (!platform::StartHeadless(h, &error)) return Fail(error);
-    if (o.simClock) platform::UseSimulatedClock();
+    if (o.simClock) platform::UseSimulatedClock(0, o.simSeed);
   } else if (!o.audioOut.empty()) {
     return Fail("--audio-out needs --headless");
   }
