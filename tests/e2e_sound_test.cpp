@@ -241,3 +241,24 @@ TEST_F(SoundGame, StreamedWaveMusicPlaysOnceOrRepeatingAndAMissingFileSaysSoOnce
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+TEST_F(SoundGame, ASoundFontThatCannotLoadLeavesMidiKeepingTimeSilently) {
+  game.profile += "\n[music]\nsoundfont = \"fonts/none.sf2\"\n";
+  game.loose["bgm.mid"] = OneNoteMidi(60, 2);  // one second
+  RunResult r = Run("33(bgm.mid,0)\n47(2500)\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<std::string> events = EventTexts(r, "midi", "event");
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0], "nosoundfont");
+  const json* why = FindEvent(r, "midi");
+  EXPECT_NE(why->value("why", "").find(game.dir.path + "/fonts/none.sf2"), std::string::npos) << *why;
+  EXPECT_EQ(events[1], "play");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 2);
+  EXPECT_EQ(mix.Level(0, mix.Ms()), 0.0);
+}
+
+}  // namespace
+}  // namespace qvtest
