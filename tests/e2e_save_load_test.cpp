@@ -305,4 +305,26 @@ TEST_F(SaveLoadE2eTest, TheEngineEndsWhileADialogIsOpen) {
   EXPECT_EQ(CountTexts(r, "saved here"), 0);
 }
 
+// The message window's save and load buttons open the dialogs; a load from
+// a branch menu leaves the menu's register as the loaded game had it.
+TEST(SaveLoadButtonsE2eTest, ButtonsOpenTheDialogsAndAMenuLoadKeepsItsRegister) {
+  qvtest::TestGame game;
+  game.AddScenario("QV.dat",
+                   "17(1)\n53(@I4,5)\n!1\"one\"\n"
+                   "44(0,0,0,0,300,32,0,0,0,250,150,262,154,a)\n44(1,0,0,0,300,32,0,0,0,250,200,262,204,b)\n"
+                   "39(@I4)\n!2\"chosen\"\n%\n");
+  RunResult r = game.Run(
+      "idle 5000\nmove 645 423\nwait 50\nclick 645 423\nidle 5000\npress 1030\nidle 5000\nkey ESCAPE\n"
+      "idle 5000\nclick 400 560\nidle 5000\nmove 645 447\nwait 50\nclick 645 447\nidle 5000\npress 1050\n"
+      "idle 5000\nend\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<int> closed;
+  for (const json& e : Events(r, "dialog"))
+    if (e.contains("answer")) closed.push_back(e["id"]);
+  EXPECT_EQ(closed, (std::vector<int>{107, 108}));
+  EXPECT_EQ(CountTexts(r, "one"), 2);
+  EXPECT_EQ(CountTexts(r, "chosen"), 0);
+  EXPECT_EQ(r.dump["I"][4], 5);
+}
+
 }  // namespace
