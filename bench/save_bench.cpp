@@ -2,11 +2,17 @@
 // the 1.29 MB block, paid at every save into a slot and at exit.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "engine/core/product.h"
 #include "engine/save/save_codec.h"
+#include "engine/save/slots.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -35,5 +41,26 @@ void BM_UnscrambleSaveImage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * qv::kSaveFileSize);
 }
 BENCHMARK(BM_UnscrambleSaveImage)->Unit(benchmark::kMillisecond);
+
+// The save button of the save dialog: the slot filled and stamped, the file
+// encoded, written beside the old one, flushed to the disk and renamed over it.
+void BM_SaveIntoSlot(benchmark::State& state) {
+  char folder[] = "/tmp/qv-save-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  platform::SetWorkingFolder(folder);
+  std::memcpy(qv::g_profile.scrambleKey, kKey, sizeof kKey);
+  int k = 0;
+  for (auto _ : state) {
+    qv::g_game.I[0] = k;
+    if (qv::SaveIntoSlot(k % qv::kSaveSlots) != 1) state.SkipWithError("the write failed");
+    ++k;
+  }
+  std::remove((std::string(folder) + "/QVSave.dat").c_str());
+  std::remove(folder);
+}
+BENCHMARK(BM_SaveIntoSlot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
