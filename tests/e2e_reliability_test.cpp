@@ -109,6 +109,38 @@ TEST(Reliability, StopSignalsEndTheHeadlessRunnerThroughItsShutdown) {
   }
 }
 
+// A minute of play, then a kill: nothing of the shutdown runs, yet the read
+// marks and registers of that minute are in the save file, written whole.
+TEST(Reliability, AKilledProcessKeepsTheProgressOfTheMinuteBefore) {
+  TestGame game;
+  game.AddScenario("QV.dat", "53(@G5,7)\n&1\"一\"\n&2\"二\"\n&3\"三\"\n&4\"四\"\n%\n");
+  game.Build();
+  BackgroundQv run;
+  std::string clicks = "idle\nclick 400 300\nidle\nclick 400 300\nidle\nclick 400 300\nidle\n";
+  StartQv(&run, {"--game", game.dir.path}, clicks + "wait 70000\nwait 100000000\n");
+  std::string saveFile = game.dir / "QVSave.dat";
+  auto progressWritten = [&] {
+    auto saved = Decode(saveFile);
+    return saved && saved->readFlags[3] == 1;
+  };
+  ASSERT_TRUE(WaitFor(progressWritten, 120)) << ReadFile(run.work / "stderr.txt");
+  kill(run.pid, SIGKILL);
+  int status = run.WaitForExit(30);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+  auto saved = Decode(saveFile);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadFile(saveFile).size(), kSaveFileSize);
+  for (int m : {1, 2, 3}) EXPECT_EQ(saved->readFlags[m], 1) << "message " << m;
+  EXPECT_EQ(saved->readFlags[4], 0) << "the message still waiting was not read";
+  EXPECT_EQ(saved->G[5], 7);
+  EXPECT_EQ(saved->checkValue, 21);
+  EXPECT_EQ(saved->messageSpeed, 50);
+  EXPECT_FALSE(std::filesystem::exists(saveFile + ".tmp"));
+  const json* exit = Last(run.Trace(), "exit");
+  EXPECT_EQ(exit, nullptr) << "the run was killed, not shut down";
+}
+
 struct MessageCase {
   const char* name;
   void (*damage)(TestGame&);  // after the game is built

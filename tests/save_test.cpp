@@ -262,3 +262,52 @@ TEST(SettingsTable, NamesSitAtTheirFields) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace savetest;
+
+// Progress during play: written once the block has changed and a minute has
+// passed since the last write, with the exit write's bytes; a failed write
+// shows nothing and is tried again a minute later.
+TEST_F(SaveFileTest, ProgressIsWrittenAMinuteAfterTheLastWrite) {
+  const uint32_t start = 1000;
+  auto at = [&](uint32_t ms) { platform::UseSimulatedClock(start + ms); };
+  auto progressAt = [&](uint32_t ms) {
+    at(ms);
+    qv::WriteProgressIfDue();
+    qv::WaitForProgressWrite();
+  };
+  at(0);
+  ASSERT_EQ(qv::LoadPersistentState(qv::kMainWindow), 1);
+  const std::string created = qvtest::ReadFile(SavePath());
+
+  progressAt(qv::kProgressWriteIntervalMs);
+  EXPECT_EQ(qvtest::ReadFile(SavePath()), created) << "nothing changed: nothing is written";
+
+  qv::g_persist.readFlags[7] = 1;
+  qv::g_persist.G[2] = 5;
+  progressAt(qv::kProgressWriteIntervalMs - 1);
+  EXPECT_EQ(qvtest::ReadFile(SavePath()), created) << "less than a minute after the last write";
+
+  uint32_t when = qv::kProgressWriteIntervalMs + 1000;  // an unchanged block is looked at again a second later
+  progressAt(when);
+  std::vector<uint8_t> exitWrite = qv::EncodeSaveFile(qv::g_persist, (start + when) % 255, qvtest::kTestScrambleKey);
+  EXPECT_TRUE(qvtest::ReadFile(SavePath()) == AsString(exitWrite)) << "the bytes the exit write gives at that moment";
+  EXPECT_FALSE(Exists("QVSave.dat.tmp"));
+
+  qv::g_persist.readFlags[8] = 1;
+  qvtest::MakeFolders(dir / "QVSave.dat.tmp");  // the next write fails
+  progressAt(2 * when);
+  EXPECT_TRUE(qvtest::ReadFile(SavePath()) == AsString(exitWrite));
+  std::filesystem::remove(dir / "QVSave.dat.tmp");
+  progressAt(2 * when + 1000);
+  EXPECT_TRUE(qvtest::ReadFile(SavePath()) == AsString(exitWrite)) << "a failed write waits its minute too";
+  progressAt(2 * when + qv::kProgressWriteIntervalMs);
+  auto decoded = NewState();
+  ASSERT_TRUE(qv::DecodeSaveFile(Bytes(qvtest::ReadFile(SavePath())), qvtest::kTestScrambleKey, decoded.get(), nullptr));
+  EXPECT_EQ(decoded->readFlags[8], 1) << "the failed write is tried again";
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+}  // namespace

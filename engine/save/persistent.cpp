@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #include "engine/core/errorbox.h"
 #include "engine/core/process.h"
@@ -46,15 +48,55 @@ int WriteImageSafely(const uint8_t* image) {
   return ok;
 }
 
+// Progress written during play. The block as it was last written tells
+// whether anything changed since; a write under way on the writer thread is
+// finished before any other write begins, so an older block never lands last.
+struct ProgressState {
+  PersistentState* written = nullptr;  // null until the first write (or without memory for it)
+  uint32_t lastWrite = 0;              // Now() of the last write
+  uint32_t nextLook = 0;
+  std::thread writer;
+  std::atomic<int> writerFailed{0};
+};
+ProgressState s_progress;
+constexpr uint32_t kUnchangedLookMs = 1000;  // how often an unchanged block is compared again
+
+void FinishProgressWrite() {
+  if (s_progress.writer.joinable()) s_progress.writer.join();
+}
+
+void RememberWritten(const PersistentState& block, uint32_t now) {
+  if (!s_progress.written) s_progress.written = new (std::nothrow) PersistentState;
+  if (s_progress.written) std::memcpy(s_progress.written, &block, sizeof block);
+  s_progress.lastWrite = now;
+  s_progress.nextLook = now;
+}
+
+uint8_t SeedAt(uint32_t now) { return static_cast<uint8_t>(now % kSaveSeedCount); }
+
+int EncodeAndWrite(const PersistentState& block, uint8_t seed, uint8_t* image) {
+  EncodeSaveImage(block, seed, g_profile.scrambleKey, image);
+  return WriteImageSafely(image);
+}
+
 WriteResult WriteBlock() {
+  FinishProgressWrite();
   if (s_existingFileProtected) return kWriteFailed;
   uint8_t* image = TakeScratch();
   if (!image) return kNoScratch;
-  uint8_t seed = static_cast<uint8_t>(platform::Now() % kSaveSeedCount);
-  EncodeSaveImage(g_persist, seed, g_profile.scrambleKey, image);
-  int ok = WriteImageSafely(image);
+  uint32_t now = platform::Now();
+  int ok = EncodeAndWrite(g_persist, SeedAt(now), image);
   delete[] image;
+  if (ok) RememberWritten(g_persist, now);
   return ok ? kWritten : kWriteFailed;
+}
+
+bool ProgressDue(uint32_t now) {
+  if (s_existingFileProtected || !s_progress.written) return false;
+  if (now - s_progress.lastWrite < kProgressWriteIntervalMs) return false;
+  if (static_cast<int32_t>(now - s_progress.nextLook) < 0) return false;
+  s_progress.nextLook = now + kUnchangedLookMs;
+  return s_progress.writerFailed.load() || std::memcmp(s_progress.written, &g_persist, sizeof g_persist) != 0;
 }
 
 void ShowNoScratch() { ErrorBox(J("セーブ用メモリが作成できませんでした")); }
@@ -148,10 +190,36 @@ int LoadPersistentState(uint32_t /*window: the platform's boxes always sit over 
   if (read) {
     UnscrambleSaveImage(image, kSaveFileSize, g_profile.scrambleKey);
     std::memcpy(&g_persist, image + kSaveBlockOffset, sizeof g_persist);
+    RememberWritten(g_persist, platform::Now());  // what the file holds
     BringSettingsIntoRange(&g_persist);  // a damaged file must not make the game unplayable
   }
   delete[] image;
   return read ? 1 : ReplaceUnloadableFile();
+}
+
+void WaitForProgressWrite() { FinishProgressWrite(); }
+
+void WriteProgressIfDue() {
+  uint32_t now = platform::Now();
+  if (!ProgressDue(now)) return;
+  FinishProgressWrite();
+  PersistentState* snapshot = new (std::nothrow) PersistentState;
+  uint8_t* image = TakeScratch();
+  if (!snapshot || !image) {
+    delete snapshot;
+    delete[] image;
+    return;
+  }
+  std::memcpy(snapshot, &g_persist, sizeof g_persist);
+  RememberWritten(*snapshot, now);
+  s_progress.writerFailed.store(0);
+  uint8_t seed = SeedAt(now);
+  // a failure is tried again a minute later; the exit write reports its own
+  s_progress.writer = std::thread([snapshot, image, seed] {
+    if (!EncodeAndWrite(*snapshot, seed, image)) s_progress.writerFailed.store(1);
+    delete snapshot;
+    delete[] image;
+  });
 }
 
 int WritePersistentState() {

@@ -12,6 +12,14 @@ constexpr uint32_t kSaveFileSize = kSaveHeaderSize + sizeof(PersistentState) + 1
 
 int LoadPersistentState(uint32_t window);
 int WritePersistentState();
+// Called while the interpreter waits for the player: when the block has
+// changed and a minute has passed since the last write, it is written as the
+// exit write would write it, so a crash keeps that progress. The encoding and
+// the disk work run on a thread of their own; the wait goes on unchanged.
+void WriteProgressIfDue();
+constexpr uint32_t kProgressWriteIntervalMs = 60000;
+// Returns once a progress write under way has ended (every write waits for it too).
+void WaitForProgressWrite();
 // check value := 3 * (wrapping sum of G0..G799)
 int32_t CheckValueOf(const PersistentState& state);
 void RecomputeCheckValue();  // of g_persist

@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/process.h"
 #include "engine/media/music.h"
+#include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/command_table.h"
@@ -113,6 +114,7 @@ int WaitWhileHalted() {
   int running = 1;
   // The register viewer may move the position to a label meanwhile.
   while (ByteAt(g_game.scriptPosition) == 0) {
+    WriteProgressIfDue();
     if (!WaitStep(10)) {
       running = 0;
       break;

@@ -6,6 +6,7 @@
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/pixelops.h"
 #include "engine/graphics/surface.h"
+#include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/text/message.h"
 #include "engine/ui/hide_window.h"
@@ -172,6 +173,7 @@ int MenuPass(Menu& m) {
       platform::SetInputWait("menu");
     }
   }
+  WriteProgressIfDue();
   platform::Sleep(IsKeyDown(platform::kVkControl) ? 4 : 1);
   return g_stopRequest.load() ? kMenuAbandoned : kNoResult;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/process.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/surface.h"
+#include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/scenario.h"
@@ -34,6 +35,7 @@ bool Skipping() { return IsKeyDown(platform::kVkControl) != 0; }
 
 // One pause of the wait; false when the engine is quitting.
 bool Pause() {
+  WriteProgressIfDue();
   platform::Sleep(Skipping() ? 4 : 1);
   return g_stopRequest.load() == 0;
 }
