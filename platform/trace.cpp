@@ -84,7 +84,9 @@ void SetInputWait(const char* kind, int64_t detail) {
     g_waitSequence++;
     TraceEvent e("wait");
     e.Utf8("kind", kind);
-    if (detail >= 0) e.Int(std::string(kind) == "message" ? "message" : "detail", detail);
+    // a message wait always names its message, a negative number too
+    const bool message = std::string(kind) == "message";
+    if (message || detail >= 0) e.Int(message ? "message" : "detail", detail);
   }
   g_wait = kind;
   g_waitDetail = detail;

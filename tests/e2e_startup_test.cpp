@@ -147,6 +147,24 @@ TEST(Startup, InstallInformationFile) {
   (void)ifo;
 }
 
+// A QVSave.dat that is a folder cannot be opened nor kept aside: the game
+// says the file cannot be made, runs on the defaults, and its exit write
+// fails without touching the folder.
+TEST(Startup, ASaveFileThatIsAFolderIsLeftAlone) {
+  TestGame game;
+  game.AddScenario("QV.dat", kEndsAtOnce);
+  game.Build();
+  MakeFolders(game.dir / "QVSave.dat");
+  RunResult r = RunQv({"--game", game.dir.path}, "wait 1000\n");
+  EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_EQ(EventTexts(r, "msgbox"),
+            std::vector<std::string>{"セーブファイルが作成できませんでした\nＨＤの空き容量が足りないか、又はＨＤのエラーです"});
+  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"セーブファイルが開けません"}) << "the exit write";
+  EXPECT_EQ(r.dump["settings"].value("message_speed", -1), 50) << "the defaults";
+  EXPECT_TRUE(std::filesystem::is_directory(game.dir / "QVSave.dat"));
+  EXPECT_FALSE(std::filesystem::exists(game.dir / "QVSave.dat.damaged-1"));
+}
+
 // A wrong command line ends qv with 2 and says why; --help is no error.
 TEST(Startup, CommandLineMistakesEndWithCodeTwo) {
   struct Case {

@@ -114,6 +114,20 @@ TEST(ScriptEndToEnd, AQuickClickDuringTheRevealCompletesTheMessage) {
   }
 }
 
+// Every message wait names its message in the trace, a number without a
+// read flag (negative, or past the last flag) too.
+TEST(ScriptEndToEnd, MessageWaitsNameTheirMessage) {
+  TestGame game;
+  game.script.push_back({"QV.dat", Compiled("&-1\"一\"\n&0\"二\"\n&50000\"三\"\n%\n")});
+  RunResult r = game.Run("idle\nclick 10 10\nidle\nclick 10 10\nidle\nclick 10 10\nwait 500\n");
+  std::vector<int> numbers;
+  for (const json& w : Events(r, "wait")) {
+    ASSERT_TRUE(w.contains("message")) << w.dump();
+    numbers.push_back(w["message"]);
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{-1, 0, 50000}));
+}
+
 TEST(ScriptEndToEnd, EndStatementClosesTheGame) {
   TestGame game;
   game.script.push_back({"QV.dat", Compiled("53(@I1,1)\n%\n53(@I1,2)\n")});

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/errorbox.h"
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/shell/profile.h"
@@ -13,6 +14,31 @@
 #include "tests/support/support.h"
 
 namespace {
+
+// An error text with values is cut to 1,023 bytes, never inside a character.
+TEST(ErrorBox, LongTextsAreCutAtWholeCharacters) {
+  struct Case {
+    std::string value;  // UTF-8, put in with %s after "x"
+    std::string shown;
+  };
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const Case cases[] = {
+      {repeat("あ", 600), "x" + repeat("あ", 511)},  // 1 + 1022 bytes: the cut falls between characters
+      {"y" + repeat("あ", 600), "xy" + repeat("あ", 510)},  // the cut would split the 511th
+      {repeat("a", 2000), "x" + repeat("a", 1022)},
+      {"short", "xshort"},
+  };
+  for (const Case& c : cases) {
+    qvtest::BoxCapture boxes;
+    qv::ErrorBoxF("x%s", platform::Utf8ToSjis(c.value.c_str()).c_str());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], c.shown) << c.value.size();
+  }
+}
 
 struct InstallCase {
   const char* text;

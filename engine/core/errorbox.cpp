@@ -14,12 +14,33 @@ void ErrorBox(const char* text) {
   platform::MessageBox(text, J("エラー"), platform::kMbOk, platform::BoxKind::kError);
 }
 
+namespace {
+
+// A text cut at the buffer's end keeps whole characters: a lead byte whose
+// second byte fell past the cut is dropped too.
+void DropSplitCharacter(char* text) {
+  size_t keep = 0;
+  for (size_t i = 0; text[i] != 0;) {
+    if (platform::IsSjisLead(static_cast<unsigned char>(text[i]))) {
+      if (text[i + 1] == 0) break;
+      i += 2;
+    } else {
+      ++i;
+    }
+    keep = i;
+  }
+  text[keep] = 0;
+}
+
+}  // namespace
+
 void ErrorBoxF(const char* format, ...) {
-  char text[1024];
+  char text[kErrorTextBytes];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  int length = vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  if (length >= static_cast<int>(sizeof text)) DropSplitCharacter(text);
   ErrorBox(text);
 }
 

@@ -5,7 +5,10 @@ namespace qv {
 
 // text is Shift-JIS.
 void ErrorBox(const char* text);
-// Formats like wsprintfA ("%s", "%d"; arguments Shift-JIS) into 1024 bytes, then ErrorBox.
+// Formats like wsprintfA ("%s", "%d"; arguments Shift-JIS) into 1024 bytes, then
+// ErrorBox: a longer text is cut to its first 1,023 bytes, less a character
+// the cut would split.
+constexpr int kErrorTextBytes = 1024;
 void ErrorBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The warning boxes of start-up: title "警告", no owner.
 void WarningBox(const char* text, bool errorIcon);
