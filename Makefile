@@ -55,6 +55,7 @@ test: test-release test-asan test-tsan test-fuzz
 bench: build
 	$(BUILD)/bin/qv_bench
 	./bench/window_cpu.sh $(BUILD)/bin 10
+	./bench/window_cpu.sh $(BUILD)/bin 10 save
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

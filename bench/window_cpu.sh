@@ -2,10 +2,12 @@
 # CPU time of the whole game process while the demo sits at its first message
 # wait (which presents the full screen every millisecond) in a real window
 # under Xvfb, over SECONDS of wall time; and of an idle `sleep` over the same.
-# usage: bench/window_cpu.sh BIN_DIR [SECONDS]
+# With "save" the save dialog (the S key) is open over that wait instead.
+# usage: bench/window_cpu.sh BIN_DIR [SECONDS] [save]
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 seconds=${2:-10}
+over=${3:-}
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 xvfb=""
@@ -34,6 +36,17 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 grep -q '"kind":"message"' "$work/trace.jsonl" || { echo "window_cpu: the demo never waited"; cat "$work/qv.log"; exit 1; }
+what="game at a message wait"
+if [ "$over" = save ]; then
+  DISPLAY=:$display xdotool search --sync --onlyvisible --class qv windowactivate --sync key s >/dev/null 2>&1 ||
+    DISPLAY=:$display xdotool key s
+  for _ in $(seq 200); do
+    grep -q '"kind":"dialog"' "$work/trace.jsonl" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q '"kind":"dialog"' "$work/trace.jsonl" || { echo "window_cpu: the save dialog never opened"; exit 1; }
+  what="game with the save dialog open"
+fi
 sleep 1  # let the first frames settle
 
 ticks=$(getconf CLK_TCK)
@@ -43,8 +56,8 @@ before=$(cpu "$qv")
 after=$(cpu "$qv")
 idle_ms=$(awk '{ print int(($1 + $2) * 1000) }' "$work/sleep.time")
 used_ms=$(( (after - before) * 1000 / ticks ))
-awk -v used="$used_ms" -v idle="$idle_ms" -v s="$seconds" 'BEGIN {
-  printf "game at a message wait, SDL window under Xvfb: %d ms of CPU in %d s = %.2f%% of one core\n", used, s, used / (s * 10)
+awk -v used="$used_ms" -v idle="$idle_ms" -v s="$seconds" -v what="$what" 'BEGIN {
+  printf "%s, SDL window under Xvfb: %d ms of CPU in %d s = %.2f%% of one core\n", what, used, s, used / (s * 10)
   printf "idle sleep over the same time: %d ms of CPU\n", idle
   if (idle > 0) printf "ratio to the idle sleep: %.1f\n", used / idle
   else printf "ratio to the idle sleep: the sleep used less than the 10 ms the clock can see, so at least %.0f\n", used / 10
