@@ -193,4 +193,7 @@ int RunSaveDialog() {
 
 int RunLoadDialog() { return platform::DialogRun(kLoadDialog, LoadProcedure, nullptr); }
 
+const platform::DialogResource& SaveDialogTemplate() { return kSaveDialog; }
+const platform::DialogResource& LoadDialogTemplate() { return kLoadDialog; }
+
 }  // namespace qv
