@@ -10,8 +10,9 @@
 namespace {
 
 platform::ControlPainter& Painter() {
-  static platform::ControlPainter painter;
-  return painter;
+  // kept for the whole process: the font service it draws with is torn down at exit before statics would be
+  static platform::ControlPainter* painter = new platform::ControlPainter;
+  return *painter;
 }
 
 platform::DialogModel Open(const platform::DialogResource& t) {

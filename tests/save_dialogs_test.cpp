@@ -19,8 +19,9 @@ using platform::ControlKind;
 using platform::ControlState;
 
 platform::DialogModel Layout(const platform::DialogResource& t) {
-  static platform::ControlPainter painter;
-  return platform::DialogModel(t, [](const char* face, int points) { return painter.UnitsOf(face, points); });
+  // kept for the whole process: the font service it draws with is torn down at exit before statics would be
+  static platform::ControlPainter* painter = new platform::ControlPainter;
+  return platform::DialogModel(t, [](const char* face, int points) { return painter->UnitsOf(face, points); });
 }
 
 bool Overlap(const platform::Rect& a, const platform::Rect& b) {
