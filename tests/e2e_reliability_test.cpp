@@ -41,6 +41,8 @@ struct QuitCase {
   const char* name;
   bool zeroSaveFile;  // all zero bytes: every setting unscrambles to nonsense
   const char* script;
+  const char* input = "wait 3000\nquit\n";
+  int openDialog = 0;  // the dialog the quit comes in (107: the save dialog)
 };
 
 // A quit asked for in the middle of a very long wait ends the engine within a
@@ -51,19 +53,27 @@ TEST(Reliability, QuitEndsEveryWaitWithinASecond) {
        "&1\"このメッセージは一文字ずつゆっくり表示されます\"\n%\n"},
       {"a script wait of ten minutes", false, "47(600000)\n%\n"},
       {"a halted script", false, "53(@I1,1)\n"},
+      {"the save dialog", false, "17(1)\n&1\"セーブします\"\n%\n", "idle\nkey S\nwait 3000\nquit\n", 107},
   };
   for (const QuitCase& c : kCases) {
     TestGame game;
     game.AddScenario("QV.dat", c.script);
     if (c.zeroSaveFile) game.loose["QVSave.dat"] = std::string(kSaveFileSize, '\0');
-    RunResult r = game.Run("wait 3000\nquit\n");
+    RunResult r = game.Run(c.input);
     EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.stderrText;
-    const json* answer = nullptr;
+    const json* answer = nullptr;  // the quit confirmation's
     for (const json& e : r.trace)
-      if (e.value("ev", "") == "dialog" && e.contains("answer")) answer = &e;
+      if (e.value("ev", "") == "dialog" && e.value("id", 0) == 101 && e.contains("answer") && !answer) answer = &e;
     const json* exit = Last(r.trace, "exit");
     ASSERT_TRUE(answer && exit) << c.name;
     EXPECT_EQ(answer->value("answer", 0), 1) << c.name;
+    if (c.openDialog) {
+      const json* opened = nullptr;
+      for (const json& e : r.trace)
+        if (e.value("ev", "") == "dialog" && e.value("id", 0) == c.openDialog && !opened) opened = &e;
+      ASSERT_NE(opened, nullptr) << c.name;
+      EXPECT_LT(opened->value("t", 0), answer->value("t", 0)) << c.name;
+    }
     EXPECT_LE(exit->value("t", 0) - answer->value("t", 0), 1000) << c.name << ": from OK to the exit";
     auto saved = Decode(game.dir / "QVSave.dat");
     ASSERT_TRUE(saved) << c.name;
