@@ -1,6 +1,5 @@
 // Picture files come from packs and folders a game ships: any bytes, as a
 // BMP and as a GR picture.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +10,7 @@
 #include "engine/core/process.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/surface.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/fs.h"
 
 namespace {
@@ -19,8 +19,7 @@ std::string g_folder;
 qv::Surface g_target;
 
 void SetUp() {
-  g_folder = "/tmp/qv-fuzz-picture-" + std::to_string(getpid());
-  ::mkdir(g_folder.c_str(), 0755);
+  g_folder = qvfuzz::ScratchFolder("picture");
   platform::MapDrive('X', g_folder);
   std::snprintf(qv::g_paths.cgFolder, sizeof qv::g_paths.cgFolder, "X:\\");
   qv::g_decode = qv::CreateSurface(qv::kWindowDc, 2048, 2048);

@@ -119,7 +119,8 @@ int LzssDecodeFile(const char* path, uint8_t* destination, uint32_t capacity) {
     platform::FileClose(file);
     return -1;
   }
-  uint8_t* packed = new (std::nothrow) uint8_t[kLzssFileLimit]();
+  // only what the file holds: the decoder reads no further than what was read
+  uint8_t* packed = new (std::nothrow) uint8_t[size > 0 ? size : 1];
   if (!packed) {
     platform::FileClose(file);
     ErrorBox(J("デコード用メモリが作成できませんでした"));

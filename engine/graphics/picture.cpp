@@ -30,7 +30,8 @@ Surface FailureResult(Surface target) {
   return target;
 }
 
-uint8_t* NewFileBuffer() { return new (std::nothrow) uint8_t[kPictureFileBytes](); }
+// Not cleared: every reader of the buffer stops at the bytes that were read or decoded into it.
+uint8_t* NewFileBuffer() { return new (std::nothrow) uint8_t[kPictureFileBytes]; }
 
 // Checks the header of a BMP image and draws its pixels into the decode surface.
 int DrawImage(const uint8_t* image, uint32_t imageBytes, BitmapInfoHeader* header) {
