@@ -44,11 +44,13 @@ test-tsan: deps build-tsan/build.ninja
 build-fuzz/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_WITH_SDL=OFF
 
-# Every parser of outside files, fuzzed for a few seconds each
-FUZZ_SECONDS ?= 10
-test-fuzz: deps build-fuzz/build.ninja
+# Every parser of outside files, fuzzed for FUZZ_SECONDS each (side by side),
+# from seeds made of the demo's files
+FUZZ_SECONDS ?= 30
+test-fuzz: deps build-fuzz/build.ninja demo
 	ninja -C build-fuzz -j $(JOBS)
-	./tools/run-fuzzers.sh build-fuzz/bin $(FUZZ_SECONDS)
+	./tools/fuzz-seeds.sh $(BUILD)/bin $(DEMO) build-fuzz/seeds
+	JOBS=$(JOBS) ./tools/run-fuzzers.sh build-fuzz/bin $(FUZZ_SECONDS) build-fuzz/seeds $(DEMO)
 
 test: test-release test-asan test-tsan test-fuzz
 

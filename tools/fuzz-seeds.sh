@@ -40,14 +40,26 @@ for txt in "$src"/demo/script/*.txt; do
   grep -v '^::' "$txt" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$d/$(basename "${txt%.txt}").txt"
 done
 
-# the save file the demo writes when it is played for a moment
+# the save file the demo writes along the player's path up to its save and load (slot 1 in use)
 mkdir -p "$work/play"
 for part in CG Script WAVE qv-profile.toml; do ln -s "$game/$part" "$work/play/$part"; done
-printf 'idle 5000\nclick 400 300\nidle 5000\nend\n' >"$work/input.txt"
+for step in "$src"/demo/play/*.txt; do
+  cat "$step"
+  case $(basename "$step") in 30-*) break ;; esac
+done >"$work/input.txt"
+echo end >>"$work/input.txt"
 "$bin/qv" --headless --sim-clock --no-startup-wait --game "$work/play" --input "$work/input.txt" \
   --registry "$work/registry.json" --drive "C=$work" >"$work/play.log" 2>&1 || true
 d=$(seeds fuzz_save)
 if [ -f "$work/play/QVSave.dat" ]; then cp "$work/play/QVSave.dat" "$d/QVSave.dat"; else cat "$work/play.log" >&2; fi
+
+# the demo's sounds, and a MIDI file of a few bytes (the demo has no music of its own yet)
+"$bin/qvtool" pack extract --profile "$profile" "$game/WAVE/WavePack" "$work/wave" >/dev/null
+d=$(seeds fuzz_wave)
+cp "$work"/wave/*.wav "$d/"
+d=$(seeds fuzz_midi)
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\33\0\377\121\3\7\241\40\0\300\1\0\220\74\100\201\0\200\74\0\0\260\7\144\0\377\57\0' \
+  >"$d/note.mid"
 
 # the demo's profile and an install-information file
 d=$(seeds fuzz_profile)

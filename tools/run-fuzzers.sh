@@ -21,6 +21,8 @@ max_len() {
     fuzz_scenario) echo 400000 ;;  # the 136,000-byte label table and a long script
     fuzz_script) echo 65536 ;;     # the target's own limit
     fuzz_save) echo 1292000 ;;     # the 1,291,961-byte save file and a little more
+    fuzz_wave) echo 262144 ;;      # a few seconds of sound
+    fuzz_midi) echo 65536 ;;       # a long piece
     *) echo 4096 ;;
   esac
 }
@@ -45,7 +47,7 @@ summary() {  # summary NAME: runs, execs per second and coverage from its log
   ft=$(grep -Eo 'ft: [0-9]+' <<<"$done" | cut -d' ' -f2)
   corp=$(grep -Eo 'corp: [0-9]+' <<<"$done" | cut -d' ' -f2)
   rate=$(grep -Eo 'stat::average_exec_per_sec:[[:space:]]*[0-9]+' "$log" | grep -Eo '[0-9]+$' || true)
-  echo "${runs#\#} runs, ${rate:-?} execs/s, cov ${cov:-?}, ft ${ft:-?}, corpus ${corp:-?}"
+  echo "${runs#\#} runs in $seconds s (${rate:-?} execs/s), cov ${cov:-?}, ft ${ft:-?}, corpus ${corp:-?}, no crash"
 }
 
 mkdir -p "$corpus_root"
@@ -61,12 +63,16 @@ wait
 failed=0 ran=0
 for target in "${targets[@]}"; do
   name=$(basename "$target")
+  log=$corpus_root/$name.log
   if [ "$(cat "$corpus_root/$name.status" 2>/dev/null)" = 0 ]; then
-    echo "fuzz $name: $(summary "$name")"
+    echo "$name: $(summary "$name")"
   else
-    echo "fuzz $name: FAILED (log: $corpus_root/$name.log)"; tail -40 "$corpus_root/$name.log"; failed=$((failed + 1))
+    # the crash report from its first line, or the log's end
+    echo "$name: FAILED (log: $log)"
+    if grep -q '^==[0-9]*==' "$log"; then sed -n '/^==[0-9]*==/,$p' "$log" | head -80; else tail -30 "$log"; fi
+    failed=$((failed + 1))
   fi
   ran=$((ran + 1))
 done
-echo "fuzz: $((ran - failed)) passed, $failed failed"
+echo "$((ran - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
