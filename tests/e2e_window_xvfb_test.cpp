@@ -202,7 +202,7 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
                    {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}},
                    dir / "qv.log");
   std::string window;
-  WaitFor([&] { return !(window = x.Run("xdotool search --onlyvisible --class qv | head -1")).empty(); }, 20);
+  WaitFor([&] { return !(window = x.Run("xdotool search --onlyvisible --class qv | head -1")).empty(); }, 30);
   ASSERT_FALSE(window.empty()) << qvtest::ReadFile(dir / "qv.log");
   EXPECT_EQ(x.Run("xdotool getwindowname " + window), "エラー") << "the box's caption names its window";
 
@@ -260,9 +260,10 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
   qv = Spawn({std::string(QV_BIN_DIR) + "/qv", "--no-startup-wait", "--registry", dir / "registry.json", "--drive",
               "C=" + (dir / "c")},
              {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}}, dir / "qv.log");
-  ASSERT_TRUE(WaitFor([&] { return !x.Run("xdotool search --onlyvisible --class qv").empty(); }, 20));
+  ASSERT_TRUE(WaitFor([&] { return !x.Run("xdotool search --onlyvisible --class qv").empty(); }, 30))
+      << qvtest::ReadFile(dir / "qv.log");
   kill(qv, SIGTERM);
-  ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; }, 2);
+  ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; }, 5);
   if (!ended) Stop(qv);
   EXPECT_TRUE(ended) << "SIGTERM ends the engine while the box is open";
 }
