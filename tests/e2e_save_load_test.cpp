@@ -239,6 +239,8 @@ TEST_F(SaveLoadE2eTest, AFileFromTheIndependentWriterLoads) {
   s.font.reserved1 = 100;
   std::snprintf(s.font.faceName, sizeof s.font.faceName, "%s", platform::Utf8ToSjis("ＭＳ Ｐゴシック").c_str());
   s.I[7] = 999;
+  std::snprintf(s.midiName, sizeof s.midiName, "bgm01");
+  s.midiState = 4;
   WriteSaveFile(*block);
 
   RunResult r = Play("idle 5000\npress 1003\nidle 5000\npress 1050\nidle 5000\nwait 100\nshot loaded\n");
@@ -261,6 +263,10 @@ TEST_F(SaveLoadE2eTest, AFileFromTheIndependentWriterLoads) {
   EXPECT_EQ(r.dump["font"]["face"], "ＭＳ Ｐゴシック");
   EXPECT_EQ(r.dump["font"]["char_pitch"], 30);
   EXPECT_EQ(r.dump["scene"]["characters"].size(), 0u);
+  // music is on: the slot's MIDI piece is asked for again (the test game has no such file)
+  bool asked = false;
+  for (const json& e : Events(r, "midi")) asked |= e.value("name", "") == "bgm01";
+  EXPECT_TRUE(asked);
   // the window stays hidden: bg2 where the message window's frame would be
   EXPECT_EQ(ShotPixel("loaded", 400, 500), kBlue);
 }
