@@ -281,6 +281,15 @@ TEST_F(RestoreTest, ArbitrarySlotsRestoreSafely) {
     }
     s.inUse = 1;
     s.font.pointSize = pointSize;
+    // every character and part drawn, from real surfaces, at whatever place and size the bytes say
+    for (int i = 0; i < qv::kCharacterSlots; ++i) {
+      s.scene.slots[i].active = 1;
+      s.scene.slots[i].picture = 3 + i;
+      s.scene.slots[i].mask = 4;
+      s.scene.parts[i].active = 1;
+      s.scene.parts[i].source = 2 + i;
+    }
+    s.backgroundSurface = 2;
     ASSERT_EQ(qv::LoadSlot(3), 255) << seed;
     EXPECT_EQ(qv::g_game.scriptPosition, qv::g_game.statementStart);
     EXPECT_EQ(qv::g_game.scenarioName[255], 0);

@@ -33,23 +33,24 @@ constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F;
 #endif
 
 // A w x h rectangle placed at origin (x[k], y[k]) of each surface k; Clip
-// shrinks it until it lies inside all of them.
+// shrinks it until it lies inside all of them. 64 bits: scripts and saved
+// games may bring any 32-bit numbers, and their sums must not overflow.
 struct Placement {
-  int w, h;
-  int x[4], y[4];
+  int64_t w, h;
+  int64_t x[4], y[4];
 };
 
 bool Clip(Placement& p, const Surface* const* surfaces, int count) {
   for (int k = 0; k < count; ++k) {
     if (surfaces[k]->pixels == nullptr) return false;
-    const int width = surfaces[k]->header.width, height = surfaces[k]->header.height;
+    const int64_t width = surfaces[k]->header.width, height = surfaces[k]->header.height;
     if (p.x[k] < 0) {
-      const int d = -p.x[k];
+      const int64_t d = -p.x[k];
       for (int m = 0; m < count; ++m) p.x[m] += d;
       p.w -= d;
     }
     if (p.y[k] < 0) {
-      const int d = -p.y[k];
+      const int64_t d = -p.y[k];
       for (int m = 0; m < count; ++m) p.y[m] += d;
       p.h -= d;
     }
@@ -164,11 +165,12 @@ int BlitRect(const Surface& dst, int x, int y, int w, int h, const Surface& src,
   const Surface* s[] = {&dst, &src};
   Placement p{w, h, {x, sx}, {y, sy}};
   if (src.pixels == nullptr || dst.pixels == nullptr) return 0;
-  const int keyX = sx, keyY = sy + h - 1;
+  const int64_t keyX = sx, keyY = static_cast<int64_t>(sy) + h - 1;
   const bool keyInside = keyX >= 0 && keyY >= 0 && keyX < src.header.width && keyY < src.header.height;
   if (!Clip(p, s, 2)) return 1;
   if (keyed == 1) {
-    const uint16_t key = *(keyInside ? PixelAt(src, keyX, keyY) : PixelAt(src, p.x[1], p.y[1] + p.h - 1));
+    const uint16_t key = *(keyInside ? PixelAt(src, static_cast<int>(keyX), static_cast<int>(keyY))
+                                     : PixelAt(src, p.x[1], p.y[1] + p.h - 1));
     for (int j = p.h - 1; j >= 0; --j)
       KeyedRow(PixelAt(dst, p.x[0], p.y[0] + j), PixelAt(src, p.x[1], p.y[1] + j), p.w, key);
     return 1;
