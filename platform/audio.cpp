@@ -55,6 +55,7 @@ struct Mixer {
   float gain[kAudioSourceCount] = {1, 1, 1, 1};
   std::unique_ptr<Clip> clip;
   Synth* synth = nullptr;
+  uint64_t synthQuietFrames = 0;
   Sequencer seq;
   Music music;
   MovieStream movie;
@@ -128,21 +129,29 @@ void MixMovie(Mixer& m, float* l, float* r, int frames) {
 
 // The sequencer sends each event on the sample it falls on, rendering the
 // synthesizer in between; at the end a repeating piece starts again at once.
-// Without a soundfont the sequencer keeps its time all the same, silent.
-void MixMidi(Mixer& m, float* l, float* r, int frames) {
+// Without a soundfont, or when nobody hears the mix (headless without
+// --audio-out), the sequencer keeps its time all the same, silent.
+void MixMidi(Mixer& m, float* l, float* r, int frames, bool audible) {
   Sequencer& s = m.seq;
-  if (!m.synth && !s.playing) return;
+  Synth* synth = audible ? m.synth : nullptr;
+  // an idle synthesizer is left alone once its reverb has had two seconds to die away
+  if (!s.playing && synth && audio::SynthSilent(synth)) {
+    m.synthQuietFrames += static_cast<uint64_t>(frames);
+  } else {
+    m.synthQuietFrames = 0;
+  }
+  if (!s.playing && (!synth || m.synthQuietFrames > 2 * kMixRate)) return;
   float g = m.gain[kAudioMidi];
   int done = 0;
   while (done < frames) {
     if (s.playing) {
       while (s.next < s.events.size() && s.eventFrames[s.next] <= s.frame) {
         const MidiEvent& e = s.events[s.next++];
-        if (m.synth) audio::SynthSend(m.synth, e.status, e.data1, e.data2);
+        if (synth) audio::SynthSend(synth, e.status, e.data1, e.data2);
       }
       if (s.frame >= s.lengthFrames) {
         ++s.endNotices;
-        if (m.synth) audio::SynthAllNotesOff(m.synth);
+        if (synth) audio::SynthAllNotesOff(synth);
         if (s.repeat) {
           s.frame = 0;
           s.next = 0;
@@ -158,7 +167,7 @@ void MixMidi(Mixer& m, float* l, float* r, int frames) {
       until = std::min(until, stop - s.frame);
     }
     int n = static_cast<int>(until);
-    if (m.synth) audio::SynthRender(m.synth, l + done, r + done, n, g);
+    if (synth) audio::SynthRender(synth, l + done, r + done, n, g);
     if (s.playing) s.frame += static_cast<uint64_t>(n);
     done += n;
   }
@@ -169,14 +178,14 @@ int16_t ToSample(float v) {
   return static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
 }
 
-void MixLocked(Mixer& m, int16_t* out, int frames) {
+void MixLocked(Mixer& m, int16_t* out, int frames, bool audible = true) {
   float l[kBlock], r[kBlock];
   for (int done = 0; done < frames;) {
     int n = std::min(kBlock, frames - done);
     std::memset(l, 0, sizeof l);
     std::memset(r, 0, sizeof r);
     MixClip(m, l, r, n);
-    MixMidi(m, l, r, n);
+    MixMidi(m, l, r, n, audible);
     MixMusic(m, l, r, n);
     MixMovie(m, l, r, n);
     for (int i = 0; i < n; ++i) {
@@ -219,7 +228,7 @@ void AdvanceLocked(Mixer& m) {
   int16_t buf[kBlock * 2];
   while (m.framesMixed < due) {
     int n = static_cast<int>(std::min<uint64_t>(kBlock, due - m.framesMixed));
-    MixLocked(m, buf, n);
+    MixLocked(m, buf, n, m.wav != nullptr);
     if (m.wav) {
       std::fwrite(buf, sizeof(int16_t), static_cast<size_t>(n) * 2, m.wav);
       m.wavFrames += static_cast<uint64_t>(n);

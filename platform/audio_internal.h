@@ -13,6 +13,8 @@ void DestroySynth(Synth* synth);
 void SynthSend(Synth* synth, uint8_t status, uint8_t data1, uint8_t data2);
 void SynthAllNotesOff(Synth* synth);
 void SynthReset(Synth* synth);
+// True when no voice sounds, not even a release tail: rendering would add silence.
+bool SynthSilent(Synth* synth);
 // Adds frames of the synthesizer's output, times gain, into left and right.
 void SynthRender(Synth* synth, float* left, float* right, int frames, float gain);
 

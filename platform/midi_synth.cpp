@@ -84,6 +84,8 @@ void SynthAllNotesOff(Synth* s) {
 
 void SynthReset(Synth* s) { fluid_synth_system_reset(s->synth); }
 
+bool SynthSilent(Synth* s) { return fluid_synth_get_active_voice_count(s->synth) == 0; }
+
 void SynthRender(Synth* s, float* left, float* right, int frames, float gain) {
   constexpr int kChunk = 512;
   float l[kChunk], r[kChunk];
