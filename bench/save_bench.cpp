@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/core/product.h"
+#include "engine/save/persistent.h"
 #include "engine/save/save_codec.h"
 #include "engine/save/slots.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 
 namespace {
@@ -62,5 +64,37 @@ void BM_SaveIntoSlot(benchmark::State& state) {
   std::remove(folder);
 }
 BENCHMARK(BM_SaveIntoSlot)->Unit(benchmark::kMillisecond);
+
+// What the interpreter pays, inside a wait for the player, when progress is
+// due: the block compared with the last written one and, when it changed,
+// copied for the writer thread (the encoding and the disk work run there,
+// outside the timing).
+void BM_ProgressWriteOnTheWaitingThread(benchmark::State& state) {
+  const bool changed = state.range(0) != 0;
+  char folder[] = "/tmp/qv-progress-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  platform::SetWorkingFolder(folder);
+  std::memcpy(qv::g_profile.scrambleKey, kKey, sizeof kKey);
+  uint32_t now = 1000;
+  platform::UseSimulatedClock(now);
+  qv::LoadPersistentState(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    qv::WaitForProgressWrite();
+    now += qv::kProgressWriteIntervalMs + 1000;
+    platform::UseSimulatedClock(now);
+    if (changed) qv::g_persist.readFlags[now % qv::kReadFlags] ^= 1;
+    state.ResumeTiming();
+    qv::WriteProgressIfDue();
+  }
+  qv::WaitForProgressWrite();
+  platform::ResetClockForTests();
+  std::remove((std::string(folder) + "/QVSave.dat").c_str());
+  std::remove(folder);
+}
+BENCHMARK(BM_ProgressWriteOnTheWaitingThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
