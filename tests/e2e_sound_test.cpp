@@ -262,3 +262,37 @@ TEST_F(SoundGame, ASoundFontThatCannotLoadLeavesMidiKeepingTimeSilently) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Every command's bad mode or argument: its message, and the records stay.
+TEST_F(SoundGame, BadModesAndArgumentsShowTheirMessagesAndRecordNothing) {
+  RunResult r = Run("30(x,3)\n31(4,3)\n33(x.mid,-1)\n35(x.wav,3)\n32(5)\n34(@G1)\n36(@C1)\n34(@I7)\n30(dup,2)\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_EQ(EventTexts(r, "errorbox"),
+            (std::vector<std::string>{"Ｗａｖｅ再生形式エラー", "ＣＤ再生形式エラー", "ＭＩＤＩ再生形式エラー",
+                                      "ＢＧＭＷＡＶＥ再生形式エラー", "PlayTimeGetCD命令の第１引数が不正です",
+                                      "PlayTimeGetMIDI命令の第１引数が不正です",
+                                      "PlayTimeGetBGMWAVE命令の第１引数が不正です"}));
+  const json& sound = r.dump["sound"];
+  EXPECT_EQ(sound["cd_state"], 3);  // a new save file's values
+  EXPECT_EQ(sound["midi_state"], 6);
+  EXPECT_EQ(sound["bgm_wave_state"], 9);
+  EXPECT_EQ(sound["wave_name"], "");  // mode 2 records no name, whatever it was given
+  EXPECT_EQ(sound["wave_state"], 2);
+  EXPECT_EQ(r.dump["I"][7], 0);
+}
+
+TEST_F(SoundGame, AVoiceLineNeedsItsEqualsSignAndIsSkippedWhileCtrlIsHeld) {
+  game.loose["Wave/v01.wav"] = SoxWave(sox, 0.3, 1000, 0.5);
+  RunResult r = Run("#係員\n&1\"一\"\n#係員=v01\n&2\"二\"\n#係員=v01\n&3\"三\"\n",
+                    "idle\nclick 400 300\nidle\nkeydown CONTROL\nclick 400 300\nidle\nkeyup CONTROL\nclick 400 300\nidle\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<std::string> names = EventTexts(r, "sound", "name");
+  // message 1 has no voice; message 2's plays; message 3's is skipped with Ctrl down
+  EXPECT_EQ(std::count(names.begin(), names.end(), "v01"), 1) << r.stderrText;
+}
+
+}  // namespace
+}  // namespace qvtest
