@@ -146,12 +146,12 @@ std::vector<int64_t> EyeSteps(const RunResult& r) {
 // times in five (the clock's milliseconds are not a multiple of 5); the same
 // input gives the same blinks, another texture seed others.
 TEST_F(GraphicsE2eTest, EyesRestBetweenBlinks) {
-  const std::string script = "0(bg1,5)\n0(full,4)\n0(mBlink01,3)\n13(5)\n12(0,3,4,@,@,@,@)\n10(1)\n4(0,0,0)\n47(20000)\n%\n";
+  const std::string script = "0(bg1,5)\n0(full,4)\n0(mBlink01,3)\n13(5)\n12(0,3,4,@,@,@,@)\n10(1)\n4(0,0,0)\n47(60000)\n%\n";
   game.AddScenario("QV.dat", script);
-  const std::vector<std::string> args = {"--trace-presents", "--timeout-ms", "60000"};
-  RunResult r = game.Run("wait 20000\n", args);
+  const std::vector<std::string> args = {"--trace-presents", "--timeout-ms", "120000"};
+  RunResult r = game.Run("wait 60000\n", args);
   std::vector<int64_t> steps = EyeSteps(r);
-  ASSERT_GT(steps.size(), 20u) << r.stderrText;
+  ASSERT_GT(steps.size(), 150u) << r.stderrText;
   int blinks = 0, rests = 0;
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     if (i % 4 != 0) continue;  // open (the pause follows), half, closed, half
@@ -166,10 +166,10 @@ TEST_F(GraphicsE2eTest, EyesRestBetweenBlinks) {
     if (i % 4 == 0) continue;
     EXPECT_LT(steps[i + 1] - steps[i], 200) << "within a blink the eyes step on every tick or so";
   }
-  EXPECT_EQ(EyeSteps(game.Run("wait 20000\n", args)), steps) << "the same input blinks the same";
+  EXPECT_EQ(EyeSteps(game.Run("wait 60000\n", args)), steps) << "the same input blinks the same";
   std::vector<std::string> reseeded = args;
   reseeded.insert(reseeded.end(), {"--sim-seed", "7"});
-  EXPECT_NE(EyeSteps(game.Run("wait 20000\n", reseeded)), steps) << "another seed rests otherwise";
+  EXPECT_NE(EyeSteps(game.Run("wait 60000\n", reseeded)), steps) << "another seed rests otherwise";
 }
 
 // The shake of kind 2 takes its direction anew for every step from the
