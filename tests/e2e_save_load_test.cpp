@@ -333,4 +333,24 @@ TEST(SaveLoadButtonsE2eTest, ButtonsOpenTheDialogsAndAMenuLoadKeepsItsRegister) 
   EXPECT_EQ(r.dump["I"][4], 5);
 }
 
+// The keyboard alone: Down checks the next slot (its description shows),
+// Enter presses the default button and the slot loads.
+TEST_F(SaveLoadE2eTest, TheKeyboardChoosesAndLoadsASlot) {
+  game.Build();
+  auto block = savetest::NewState();
+  block->messageSpeed = 0;
+  qv::GameState& s = UsedSlot(*block, 1, {"鍵で", "", "選ぶ"});
+  s.statementStart = PositionOf("!3\"");
+  s.messageWindowShown = 1;
+  WriteSaveFile(*block);
+  RunResult r = Play("idle 5000\nkey DOWN\nidle 5000\nkey RETURN\nidle 5000\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<json> load = DialogStates(r, 108);
+  ASSERT_GE(load.size(), 2u);
+  EXPECT_EQ(ControlText(load.back(), 1067), "鍵で   選ぶ");
+  EXPECT_TRUE((*Control(load.back(), 1003))["checked"].get<bool>());
+  EXPECT_EQ(CountTexts(r, "third"), 1);
+  EXPECT_EQ(r.dump["statement_start"], PositionOf("!3\""));
+}
+
 }  // namespace
