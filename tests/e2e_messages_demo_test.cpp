@@ -22,11 +22,14 @@ class DemoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     demo_ = new qvtest::TempDir();
+    ASSERT_EQ(Build(), "");
+  }
+  static std::string Build() {
     std::string out;
     int status = qvtest::RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " +
                                         demo_->path + "/game",
                                     &out);
-    ASSERT_EQ(status, 0) << out;
+    return status == 0 ? "" : out;
   }
   static void TearDownTestSuite() {
     delete demo_;
@@ -160,6 +163,22 @@ TEST_F(DemoTest, TitleButtonAsksAndGoesBack) {
   for (const json& w : waits) menus += w["kind"] == "menu";
   EXPECT_EQ(menus, 2);
   EXPECT_EQ(Events(cancelled, "wait").back()["kind"], "message");
+}
+
+TEST_F(DemoTest, ARebuildReplacesThePacksAndKeepsThePlayersSave) {
+  std::string game = demo_->path + "/game";
+  Play(std::string(kToTheStory) + ClickOn(1));
+  std::string save = qvtest::ReadFile(game + "/QVSave.dat");
+  ASSERT_FALSE(save.empty());
+  std::string pack = qvtest::ReadFile(game + "/Script/ScPack.pak");
+  qvtest::WriteFile(game + "/Script/ScPack.pak", "left over from an older build");
+  ASSERT_EQ(Build(), "");
+  EXPECT_TRUE(qvtest::ReadFile(game + "/QVSave.dat") == save);
+  EXPECT_TRUE(qvtest::ReadFile(game + "/Script/ScPack.pak") == pack);
+  RunResult again = qvtest::RunQv({"--game", game}, std::string(kToTheStory) + ClickOn(3));
+  std::vector<std::string> texts = qvtest::EventTexts(again, "text");
+  ASSERT_GE(texts.size(), 8u);
+  EXPECT_NE(texts[7].find("２回目"), std::string::npos) << "the saved global register counts the second play: " << texts[7];
 }
 
 // A scene replay (global writes off): no save or load, and the title is "SELECT-MEM".

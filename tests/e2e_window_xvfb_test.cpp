@@ -87,8 +87,10 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
   auto messageWait = [](const json& e) { return e.value("ev", "") == "wait" && e.value("kind", "") == "message"; };
   ASSERT_TRUE(WaitFor([&] { return Find(messageWait) != nullptr; })) << qvtest::ReadFile(dir_ / "qv.log");
   int first = Find(messageWait)->value("message", -1);
-  std::string window = x.Run("xdotool search --sync --name Quorvane | head -1");
+  // the demo's profile names its window
+  std::string window = x.Run("xdotool search --sync --name '^qv ' | head -1");
   ASSERT_FALSE(window.empty());
+  EXPECT_EQ(x.Run("xdotool getwindowname " + window), "qv デモゲーム");
   EXPECT_NE(x.Run("xdotool getwindowgeometry " + window).find("Geometry: 800x600"), std::string::npos)
       << "a 1x window";
 

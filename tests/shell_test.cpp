@@ -138,6 +138,15 @@ TEST(Profile, ReadsKeysSpeakersAndBlinks) {
   EXPECT_EQ(qv::g_blinks[0].timing[2], 700);
   EXPECT_STREQ(qv::g_blinks[3].picture, "mABC0001");
   EXPECT_EQ(qv::g_blinks[3].anchor, 2);
+  EXPECT_STREQ(qv::g_profile.title, "Quorvane") << "without a title the window keeps the original's";
+}
+
+TEST(Profile, TitleNamesTheWindowInShiftJis) {
+  qvtest::TempDir dir;
+  qvtest::WriteFile(dir / "p.toml", "title = \"qv デモゲーム\"\n" + qvtest::DefaultProfileText());
+  char error[256];
+  ASSERT_EQ(qv::LoadProfile((dir / "p.toml").c_str(), error, sizeof error), 1) << error;
+  EXPECT_EQ(platform::SjisToUtf8(qv::g_profile.title), "qv デモゲーム");
 }
 
 TEST(Profile, RefusesBadValuesWithAReason) {
@@ -152,6 +161,11 @@ TEST(Profile, RefusesBadValuesWithAReason) {
       {qvtest::DefaultProfileText() + "[[speaker]]\nslot = 80\nname = \"x\"\ncolor = [1, 2, 3]\n", "slot"},
       {qvtest::DefaultProfileText() + "[[speaker]]\nslot = 9\nname = \"x\"\ncolor = [1, 2, 300]\n", "0..255"},
       {"scramble_key = = 1\n", "line 1"},
+      {"title = \"\"\n" + qvtest::DefaultProfileText(), "'title'"},
+      {"title = \"" + std::string(64, 'x') + std::string(32, 'y') + std::string(32, 'z') + "\"\n" +
+           qvtest::DefaultProfileText(),
+       "'title' is longer than 127"},
+      {"title = 5\n" + qvtest::DefaultProfileText(), "'title'"},
   };
   qvtest::TempDir dir;
   for (const Case& c : cases) {

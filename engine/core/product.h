@@ -1,5 +1,5 @@
 // The product's own data, read from the game profile at start-up: the pack
-// and script keys, the speaker table, the eye-blink table, the menu buttons.
+// and script keys, the window title, the speaker table, the eye-blink table, the menu buttons.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +10,7 @@ struct Profile {
   char scrambleKey[47];  // 46 printable ASCII characters
   char scriptKey[7];     // 6 upper-case letters
   char soundFont[520];   // host path (UTF-8) of the MIDI soundfont; empty: the system's
+  char title[128];       // the window title, Shift-JIS
 };
 extern Profile g_profile;
 

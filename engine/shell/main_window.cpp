@@ -6,6 +6,7 @@
 #include "engine/core/errorbox.h"
 #include "engine/core/input.h"
 #include "engine/core/process.h"
+#include "engine/core/product.h"
 #include "engine/core/window_messages.h"
 #include "engine/graphics/surface.h"
 #include "engine/shell/startup.h"
@@ -27,7 +28,6 @@ namespace {
 
 using namespace platform;
 
-constexpr const char* kWindowTitle = "Quorvane";
 constexpr int kFramedWidth = 806;  // an 800-wide client area inside the frame
 constexpr int kFramedHeightNt = 629, kFramedHeightOther = 626;
 constexpr uint32_t kLayoutSettleMs = 500;
@@ -86,7 +86,7 @@ void KeyUp(uint32_t key) {
 }
 
 void Create() {
-  OpenMainWindow(kWindowTitle);
+  OpenMainWindow(g_profile.title);
   PlaceMainWindow(false, 0, 0, kFramedWidth, IsNtProductType() ? kFramedHeightNt : kFramedHeightOther);
   g_createScreenWidth = ScreenWidth();
   SetWindowTimer(50);

@@ -20,6 +20,8 @@ struct ProfileError {
   std::string text;
 };
 
+constexpr const char* kDefaultTitle = "Quorvane";
+
 [[noreturn]] void Fail(const std::string& text) { throw ProfileError{text}; }
 
 int64_t IntIn(const toml::table& t, const char* key, int64_t lo, int64_t hi, const std::string& where) {
@@ -54,6 +56,15 @@ void ReadKeys(const toml::table& root) {
     if (c < 'A' || c > 'Z') Fail("'script_key' must hold upper-case letters A-Z only");
   std::memcpy(g_profile.scrambleKey, scramble->c_str(), 47);
   std::memcpy(g_profile.scriptKey, script->c_str(), 7);
+}
+
+// The window title: the original's product title unless the game names itself.
+void ReadTitle(const toml::table& root) {
+  if (!root.contains("title")) {
+    std::strcpy(g_profile.title, kDefaultTitle);
+    return;
+  }
+  SjisField(root, "title", g_profile.title, sizeof g_profile.title, "profile");
 }
 
 void ReadSpeakers(const toml::table& root) {
@@ -134,6 +145,7 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
   try {
     toml::table root = toml::parse(text, std::string_view(hostPath));
     ReadKeys(root);
+    ReadTitle(root);
     ReadSpeakers(root);
     ReadBlinks(root);
     ReadMusic(root, hostPath);

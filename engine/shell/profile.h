@@ -1,5 +1,5 @@
 // The game profile "qv-profile.toml": the product data the engine needs
-// (keys, speaker table, eye-blink table), shipped with the game data.
+// (keys, window title, speaker table, eye-blink table), shipped with the game data.
 #pragma once
 #include "engine/core/product.h"
 #include <cstddef>
