@@ -52,7 +52,9 @@ test-fuzz: deps build-fuzz/build.ninja demo
 	./tools/fuzz-seeds.sh $(BUILD)/bin $(DEMO) build-fuzz/seeds
 	JOBS=$(JOBS) ./tools/run-fuzzers.sh build-fuzz/bin $(FUZZ_SECONDS) build-fuzz/seeds $(DEMO)
 
-test: test-release test-asan test-tsan test-fuzz
+# every build's tests; the whole logs go to $(BUILD)/test-logs, the summary to the terminal
+test:
+	@./tools/run-tests.sh $(JOBS) $(BUILD)/test-logs
 
 bench: build
 	$(BUILD)/bin/qv_bench
