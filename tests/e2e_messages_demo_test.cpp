@@ -181,6 +181,45 @@ TEST_F(DemoTest, ARebuildReplacesThePacksAndKeepsThePlayersSave) {
   EXPECT_NE(texts[7].find("２回目"), std::string::npos) << "the saved global register counts the second play: " << texts[7];
 }
 
+// `make play` without a display: the player's path of demo/play/*.txt.
+std::string PlayDemo(const std::string& game, const qvtest::TempDir& out, int* status) {
+  std::string text;
+  *status = qvtest::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + out.path +
+                                   " XDG_DATA_HOME=" + out.path + " " + QV_SOURCE_DIR + "/tools/play-demo.sh " +
+                                   QV_BIN_DIR + " " + game + " " + (out / "play"),
+                               &text);
+  return text;
+}
+
+TEST_F(DemoTest, ThePlayersPathEndsOnACleanTitleAndSaysHowTheGameEnded) {
+  qvtest::TempDir out;
+  std::string save = "the player's own save";
+  qvtest::WriteFile(demo_->path + "/game/QVSave.dat", save);
+  int status = -1;
+  std::string text = PlayDemo(demo_->path + "/game", out, &status);
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("played the demo headless: the play-through reached its last step"), std::string::npos) << text;
+  EXPECT_EQ(text.find("exit code"), std::string::npos) << "a normal end is told in words: " << text;
+  std::string trace = qvtest::ReadFile(out / "play/trace.jsonl");
+  EXPECT_EQ(trace.find("\"errorbox\""), std::string::npos) << trace;
+  EXPECT_EQ(qvtest::ReadFile(demo_->path + "/game/QVSave.dat"), save) << "the play-through left the player's save alone";
+  // the story's branch was taken, and the title after the scene demo is the one the game opened on
+  EXPECT_NE(trace.find("右の道は明るくて"), std::string::npos);
+  std::string first = qvtest::ReadFile(out / "play/shots/00-opening-5-title.png");
+  ASSERT_FALSE(first.empty()) << text;
+  EXPECT_TRUE(qvtest::ReadFile(out / "play/shots/99-title.png") == first)
+      << "the title kept something of the scene demo";
+}
+
+TEST_F(DemoTest, APlayThatCannotStartIsCalledAFailure) {
+  qvtest::TempDir out;
+  qvtest::MakeFolders(out / "empty-game");
+  int status = -1;
+  std::string text = PlayDemo(out / "empty-game", out, &status);
+  EXPECT_NE(status, 0) << text;
+  EXPECT_NE(text.find("FAILED: the game did not start"), std::string::npos) << text;
+}
+
 // A scene replay (global writes off): no save or load, and the title is "SELECT-MEM".
 TEST(MessageMenuE2E, SceneReplayOffersNoSaveOrLoad) {
   qvtest::TestGame game;
