@@ -25,6 +25,7 @@ tell_end() {  # tell_end EXIT_STATUS
     1:script) echo "the play-through reached its last step and the runner closed the game" ;;
     1:end) echo "the game ended itself (its script's end statement: おわる on the title menu)" ;;
     1:close) echo "the window was closed and the quit confirmation answered OK" ;;
+    1:signal) echo "a stop signal (Ctrl+C, the terminal closing) ended the game through its normal shutdown" ;;
     1:timeout) echo "FAILED: the game ran past the runner's time limit"; return 1 ;;
     1:media) echo "FAILED: the music or movie device stopped the game"; return 1 ;;
     0:*)
