@@ -57,7 +57,7 @@ class FullScreen : public ::testing::Test {
                         {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir_.path}},
                         dir_ / "qv.log");
     ASSERT_TRUE(WaitFor([&] { return Count("wait") > 0; })) << qvtest::ReadFile(dir_ / "qv.log");
-    window_ = x.Run("xdotool search --sync --name Quorvane | head -1");
+    window_ = qvtest::DemoWindow(x);
     ASSERT_FALSE(window_.empty());
   }
 

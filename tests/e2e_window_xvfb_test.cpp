@@ -62,9 +62,6 @@ class WindowUnderXvfb : public ::testing::Test {
                 dir_ / "qv.log");
   }
 
-  // The game window, found by the title the demo's profile gives it.
-  std::string GameWindow(Xvfb& x) { return x.Run("timeout 30 xdotool search --sync --name '^qv ' | head -1"); }
-
   const json* Find(const std::function<bool(const json&)>& match) {
     trace_ = qvtest::ReadTrace(dir_ / "trace.jsonl");
     for (const json& e : trace_)
@@ -91,7 +88,7 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
   ASSERT_TRUE(WaitFor([&] { return Find(messageWait) != nullptr; })) << qvtest::ReadFile(dir_ / "qv.log");
   int first = Find(messageWait)->value("message", -1);
   // the demo's profile names its window
-  std::string window = GameWindow(x);
+  std::string window = qvtest::DemoWindow(x);
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(x.Run("xdotool getwindowname " + window), "qv デモゲーム");
   EXPECT_NE(x.Run("xdotool getwindowgeometry " + window).find("Geometry: 800x600"), std::string::npos)
@@ -143,7 +140,7 @@ TEST_F(WindowUnderXvfb, HangUpClosesTheWindowThroughTheShutdown) {
   StartGame(x.display());
   auto messageWait = [](const json& e) { return e.value("ev", "") == "wait" && e.value("kind", "") == "message"; };
   ASSERT_TRUE(WaitFor([&] { return Find(messageWait) != nullptr; })) << qvtest::ReadFile(dir_ / "qv.log");
-  std::string window = GameWindow(x);
+  std::string window = qvtest::DemoWindow(x);
   ASSERT_FALSE(window.empty());
   x.Run("xdotool key --window " + window + " Escape");
   ASSERT_TRUE(WaitFor([&] { return Find([](const json& e) { return e.value("ev", "") == "dialog"; }) != nullptr; }));

@@ -109,6 +109,10 @@ bool GetWindowGeometry(const Xvfb& x, const std::string& window, WindowGeometry*
   return field("X", &out->x) && field("Y", &out->y) && field("WIDTH", &out->w) && field("HEIGHT", &out->h);
 }
 
+std::string DemoWindow(const Xvfb& x) {
+  return x.Run("timeout 30 xdotool search --sync --name '^qv ' | head -1");
+}
+
 std::string WindowState(const Xvfb& x, const std::string& window) {
   std::string text = x.Run("xprop -id " + window + " _NET_WM_STATE");
   size_t at = text.find(" = ");

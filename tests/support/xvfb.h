@@ -47,6 +47,9 @@ struct WindowGeometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
 bool GetWindowGeometry(const Xvfb& x, const std::string& window, WindowGeometry* out);
+// The demo game's window, found by the title its profile gives it ("qv デモゲーム");
+// "" when none appears within 30 s.
+std::string DemoWindow(const Xvfb& x);
 // The window's _NET_WM_STATE atoms as xprop lists them ("" when none).
 std::string WindowState(const Xvfb& x, const std::string& window);
 
