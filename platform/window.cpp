@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/dialog_host.h"
+#include "platform/movie.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -36,6 +37,8 @@ std::atomic<bool> g_displayChanged{false};
 std::mutex g_placementMutex;
 WindowPlacement g_placement;
 std::atomic<std::thread::id> g_windowThread{};
+std::mutex g_coverMutex;
+std::vector<uint32_t> g_cover;  // top row first; empty while no cover is shown
 
 void DesktopSize(int* w, int* h) {
   if (g_backend && g_backend->desktopSize) {
@@ -88,6 +91,7 @@ bool OnWindowThread() { return g_windowThread.load() == std::this_thread::get_id
 
 bool PeekWindowMessage(WindowMessage* out) {
   g_windowThread.store(std::this_thread::get_id());
+  ServeMovieFrame();
   if (g_backend && g_backend->service) g_backend->service();
   {
     std::lock_guard<std::mutex> lock(g_queueMutex);
@@ -289,10 +293,64 @@ void CopyBackingImage(uint16_t* out) {
   std::memcpy(out, g_backing, sizeof g_backing);
 }
 
+void ShowWindowCover(const uint32_t* pixels) {
+  {
+    std::lock_guard<std::mutex> lock(g_coverMutex);
+    g_cover.assign(pixels, pixels + kScreenWidth * kScreenHeight);
+  }
+  if (g_backend && g_backend->invalidate) g_backend->invalidate(0, 0, kScreenWidth, kScreenHeight);
+}
+
+void HideWindowCover() {
+  {
+    std::lock_guard<std::mutex> lock(g_coverMutex);
+    if (g_cover.empty()) return;
+    g_cover.clear();
+  }
+  if (g_backend && g_backend->invalidate) g_backend->invalidate(0, 0, kScreenWidth, kScreenHeight);
+}
+
+bool ReadCoverRect(int x, int y, int w, int h, uint32_t* out) {
+  std::lock_guard<std::mutex> lock(g_coverMutex);
+  if (g_cover.empty()) return false;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(out + static_cast<long>(row) * w, g_cover.data() + static_cast<long>(y + row) * kScreenWidth + x,
+                static_cast<size_t>(w) * 4);
+  return true;
+}
+
+namespace {
+
+uint32_t Widen555(uint16_t p) {
+  auto widen = [](uint32_t v) { return (v << 3) | (v >> 2); };
+  return 0xFF000000u | widen((p >> 10) & 31) << 16 | widen((p >> 5) & 31) << 8 | widen(p & 31);
+}
+
+uint16_t Narrow555(uint32_t c) {
+  return static_cast<uint16_t>(((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31));
+}
+
+}  // namespace
+
+void ReadShownRect(int x, int y, int w, int h, uint32_t* out) {
+  thread_local std::vector<uint16_t> rows, under;
+  size_t n = static_cast<size_t>(w) * h;
+  rows.resize(n);
+  bool covered = ReadCoverRect(x, y, w, h, out);
+  if (covered) {
+    for (size_t i = 0; i < n; ++i) rows[i] = Narrow555(out[i]);
+    under = rows;
+  } else {
+    ReadBackingRect(x, y, w, h, rows.data());
+  }
+  ComposeDialogs(Rect{x, y, w, h}, rows.data());
+  for (size_t i = 0; i < n; ++i)
+    if (!covered || rows[i] != under[i]) out[i] = Widen555(rows[i]);  // the cover keeps its own colours
+}
+
 bool WriteBackingImagePng(const char* hostPath) {
-  std::vector<uint16_t> image(kScreenWidth * kScreenHeight);  // top row first
-  ReadBackingRect(0, 0, kScreenWidth, kScreenHeight, image.data());
-  ComposeDialogs(Rect{0, 0, kScreenWidth, kScreenHeight}, image.data());  // what the player sees
+  std::vector<uint32_t> shown(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  ReadShownRect(0, 0, kScreenWidth, kScreenHeight, shown.data());
   FILE* file = std::fopen(hostPath, "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -307,13 +365,12 @@ bool WriteBackingImagePng(const char* hostPath) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(kScreenWidth * 3);
-  auto expand = [](int v) { return static_cast<png_byte>((v << 3) | (v >> 2)); };
   for (int y = 0; y < kScreenHeight; ++y) {
-    const uint16_t* src = image.data() + static_cast<long>(y) * kScreenWidth;
+    const uint32_t* src = shown.data() + static_cast<size_t>(y) * kScreenWidth;
     for (int x = 0; x < kScreenWidth; ++x) {
-      row[x * 3] = expand((src[x] >> 10) & 31);
-      row[x * 3 + 1] = expand((src[x] >> 5) & 31);
-      row[x * 3 + 2] = expand(src[x] & 31);
+      row[x * 3] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
     }
     png_write_row(png, row.data());
   }

@@ -97,8 +97,21 @@ void CopyBackingImage(uint16_t* out800x600);
 // Copies the rectangle (x, y, w, h) of the backing image top row first, w
 // pixels per row, into out; the rectangle must lie inside the window.
 void ReadBackingRect(int x, int y, int w, int h, uint16_t* out);
-// Writes the backing image as an RGB PNG file; false on failure.
+// Writes what the window shows (the cover when there is one, else the
+// backing image) as an RGB PNG file; false on failure.
 bool WriteBackingImagePng(const char* hostPath);
+
+// A picture over the whole window (a movie's frame): 800x600 0xAARRGGBB
+// pixels, top row first. While it is shown the window shows it instead of
+// the backing image, which presents go on updating underneath. Any thread.
+void ShowWindowCover(const uint32_t* pixels);
+void HideWindowCover();
+// Copies the rectangle (x, y, w, h) of the cover, top row first, into out;
+// false (out untouched) when no cover is shown.
+bool ReadCoverRect(int x, int y, int w, int h, uint32_t* out);
+// Main thread: what the player sees of the rectangle, the cover (or the
+// backing image) with the open dialogs over it, 0xAARRGGBB, top row first.
+void ReadShownRect(int x, int y, int w, int h, uint32_t* out);
 
 // Records a "present" trace event for every copy into the window.
 void SetPresentTracing(bool on);

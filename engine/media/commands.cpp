@@ -1,5 +1,5 @@
-// The sound and music commands of the script language. The movie command's
-// effect arrives with the movie player.
+// The sound and music commands of the script language (the movie command
+// is in movie.cpp).
 #include "engine/media/commands.h"
 
 #include "engine/core/errorbox.h"
@@ -114,7 +114,5 @@ int CmdPlayBGMWAVE() {
 int CmdPlayTimeGetBGMWAVE() {
   return StorePlayTime(GetBgmWavePlayTime, J("PlayTimeGetBGMWAVE命令の第１引数が不正です"));
 }
-
-int CmdPlayMovie() { return ConsumeArguments("t"); }
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/headless/headless.h"
+#include "platform/movie.h"
 #include "platform/registry.h"
 #include "platform/signals.h"
 #include "platform/sysinfo.h"
@@ -35,6 +36,7 @@ struct Options {
   int bpp = 32;
   bool noStartupWait = false;
   bool tracePresents = false;
+  bool noMoviePlayer = false;
   std::string windowScale = "1", fullScreenScaling = "auto";
   std::string audioOut;
   int audioBufferFrames = 1024;
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
   app.add_option("--timeout-ms", o.timeoutMs, "end the engine after this much engine time");
   app.add_flag("--no-startup-wait", o.noStartupWait, "skip the one-second wait at start-up");
   app.add_flag("--trace-presents", o.tracePresents, "trace every copy into the window");
+  app.add_flag("--no-movie-player", o.noMoviePlayer, "run as on a system without a movie player");
   app.add_option("--os", o.os, "the system the engine sees: 5.1 (XP), 5.0, nt4, 95, win32s, 6.1, ...");
   app.add_option("--screen", o.screen, "desktop size the engine sees, WxH (headless)");
   app.add_option("--bpp", o.bpp, "desktop bits per pixel the engine sees (headless)");
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
   if (!StartSound(o, windowed, &error)) return Fail(error);
   if (!o.trace.empty()) platform::OpenTrace(o.trace.c_str());
   platform::SetPresentTracing(o.tracePresents);
+  platform::SetMoviePlayerAvailable(!o.noMoviePlayer);
 
   int code = qv::RunEngine();
 #if QV_HAVE_SDL

@@ -40,17 +40,14 @@ void WindowedSize(int* w, int* h) {
   }
 }
 
-// Copies the rectangle of the backing image into the texture, with the open
-// box drawn over its part of it.
+// Copies the rectangle of what the window shows (the backing image or a
+// movie's frame, the dialogs over it) into the texture, with the open box
+// drawn over its part of it.
 void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
-  static std::vector<uint16_t> rows;
   static std::vector<uint32_t> converted;
-  rows.resize(static_cast<size_t>(r.w) * r.h);
-  converted.resize(rows.size());
-  ReadBackingRect(r.x, r.y, r.w, r.h, rows.data());
-  ComposeDialogs(r, rows.data());
+  converted.resize(static_cast<size_t>(r.w) * r.h);
+  ReadShownRect(r.x, r.y, r.w, r.h, converted.data());
   const uint32_t* expand = ExpandTable();
-  for (size_t i = 0; i < rows.size(); ++i) converted[i] = expand[rows[i] & 0x7FFF];
   Rect over = boxPixels ? Intersect(r, boxArea) : Rect{};
   for (int y = over.y; y < over.y + over.h; ++y) {
     const uint16_t* src = boxPixels + static_cast<size_t>(boxArea.h - 1 - (y - boxArea.y)) * boxArea.w;

@@ -1,0 +1,226 @@
+#include "platform/movie_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kFallbackFrameMs = 40;
+constexpr int kMaxAudioBlock = 1 << 16;  // output frames one decoded audio frame may give
+
+AVCodecContext* OpenDecoder(AVFormatContext* format, int stream) {
+  AVCodecParameters* params = format->streams[stream]->codecpar;
+  const AVCodec* codec = avcodec_find_decoder(params->codec_id);
+  if (!codec) return nullptr;
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  if (!context) return nullptr;
+  // One thread: the decoder thread is the movie's own, and the output does
+  // not depend on how work was split.
+  context->thread_count = 1;
+  if (avcodec_parameters_to_context(context, params) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
+    avcodec_free_context(&context);
+    return nullptr;
+  }
+  return context;
+}
+
+}  // namespace
+
+struct MovieDecoder::Impl {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* video = nullptr;
+  AVCodecContext* audio = nullptr;
+  int videoStream = -1, audioStream = -1;
+  SwsContext* scaler = nullptr;
+  SwrContext* resampler = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int width = 0, height = 0, rate = 0;
+  int64_t originMs = 0;
+  int64_t frameMs = kFallbackFrameMs;
+  int64_t lastVideoMs = -1;
+  bool audioPlaced = false;    // the first samples have been put on the timeline
+  int64_t audioDropFrames = 0;  // samples before the movie's start still to drop
+  bool draining = false, done = false;
+  std::vector<int16_t> converted;
+
+  ~Impl() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&resampler);
+    sws_freeContext(scaler);
+    avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    avformat_close_input(&format);
+  }
+
+  int64_t MsOf(int64_t ts, AVRational base) const {
+    return av_rescale_q(ts, base, AVRational{1, 1000}) - originMs;
+  }
+
+  bool OpenAudio() {
+    audio = OpenDecoder(format, audioStream);
+    if (!audio) return false;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout in;
+    if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->ch_layout.nb_channels <= 0)
+      av_channel_layout_default(&in, std::max(audio->ch_layout.nb_channels, 1));
+    else
+      av_channel_layout_copy(&in, &audio->ch_layout);
+    int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &in, audio->sample_fmt,
+                                   audio->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    if (made < 0 || swr_init(resampler) < 0) {
+      swr_free(&resampler);
+      avcodec_free_context(&audio);
+      return false;
+    }
+    return true;
+  }
+
+  void ScaleInto(const AVFrame* f, MovieFrame* out) {
+    scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
+                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    out->pixels.resize(static_cast<size_t>(width) * height);
+    if (!scaler) {
+      std::fill(out->pixels.begin(), out->pixels.end(), 0xFF000000u);
+      return;
+    }
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out->pixels.data()), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides);
+  }
+
+  void TakeVideoFrames(std::vector<MovieFrame>* out, std::vector<MovieFrame>* spare) {
+    while (avcodec_receive_frame(video, frame) == 0) {
+      int64_t ts = frame->best_effort_timestamp;
+      int64_t ms = ts == AV_NOPTS_VALUE ? lastVideoMs + frameMs : MsOf(ts, format->streams[videoStream]->time_base);
+      if (lastVideoMs >= 0 && ms <= lastVideoMs) ms = lastVideoMs + 1;  // keeps the order the decoder gave
+      lastVideoMs = ms;
+      MovieFrame f;
+      if (spare && !spare->empty()) {
+        f = std::move(spare->back());
+        spare->pop_back();
+      }
+      f.ptsMs = ms;
+      ScaleInto(frame, &f);
+      out->push_back(std::move(f));
+      av_frame_unref(frame);
+    }
+  }
+
+  // Puts the first samples where the movie's timeline says: silence before
+  // a late start, a cut for an early one.
+  void PlaceFirstSamples(const AVFrame* f, std::vector<int16_t>* out) {
+    audioPlaced = true;
+    int64_t ts = f->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) return;
+    int64_t startFrames = MsOf(ts, format->streams[audioStream]->time_base) * rate / 1000;
+    if (startFrames > 0)
+      out->insert(out->end(), static_cast<size_t>(std::min<int64_t>(startFrames, int64_t{rate} * 10)) * 2, 0);
+    else
+      audioDropFrames = -startFrames;
+  }
+
+  void AppendConverted(int frames, std::vector<int16_t>* out) {
+    int64_t skip = std::min<int64_t>(audioDropFrames, frames);
+    audioDropFrames -= skip;
+    out->insert(out->end(), converted.begin() + skip * 2, converted.begin() + static_cast<long>(frames) * 2);
+  }
+
+  void TakeAudioFrames(std::vector<int16_t>* out) {
+    while (avcodec_receive_frame(audio, frame) == 0) {
+      if (!audioPlaced) PlaceFirstSamples(frame, out);
+      int room = std::min(swr_get_out_samples(resampler, frame->nb_samples), kMaxAudioBlock);
+      converted.resize(static_cast<size_t>(std::max(room, 0)) * 2);
+      uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+      int got = swr_convert(resampler, dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+      if (got > 0) AppendConverted(got, out);
+      av_frame_unref(frame);
+    }
+  }
+
+  void FlushResampler(std::vector<int16_t>* out) {
+    if (!resampler) return;
+    int room = std::min(swr_get_out_samples(resampler, 0), kMaxAudioBlock);
+    if (room <= 0) return;
+    converted.resize(static_cast<size_t>(room) * 2);
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+    int got = swr_convert(resampler, dst, room, nullptr, 0);
+    if (got > 0) AppendConverted(got, out);
+  }
+};
+
+MovieDecoder::MovieDecoder() : impl_(std::make_unique<Impl>()) {}
+MovieDecoder::~MovieDecoder() = default;
+
+bool MovieDecoder::Open(const std::string& hostPath, int width, int height, int audioRate) {
+  impl_ = std::make_unique<Impl>();
+  Impl& d = *impl_;
+  d.width = width;
+  d.height = height;
+  d.rate = audioRate;
+  if (avformat_open_input(&d.format, hostPath.c_str(), nullptr, nullptr) < 0) return false;
+  if (avformat_find_stream_info(d.format, nullptr) < 0) return false;
+  if (d.format->start_time != AV_NOPTS_VALUE) d.originMs = d.format->start_time / 1000;
+  d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (d.videoStream >= 0) {
+    d.video = OpenDecoder(d.format, d.videoStream);
+    if (!d.video) d.videoStream = -1;
+  }
+  if (d.videoStream >= 0) {
+    AVRational fps = av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
+    if (fps.num > 0 && fps.den > 0) d.frameMs = std::max<int64_t>(1, av_rescale(1000, fps.den, fps.num));
+  }
+  d.audioStream = audioRate > 0 ? av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+  if (d.audioStream >= 0 && !d.OpenAudio()) d.audioStream = -1;
+  if (d.videoStream < 0 && d.audioStream < 0) return false;
+  d.packet = av_packet_alloc();
+  d.frame = av_frame_alloc();
+  return d.packet && d.frame;
+}
+
+bool MovieDecoder::HasVideo() const { return impl_->video != nullptr; }
+bool MovieDecoder::HasAudio() const { return impl_->audio != nullptr; }
+int64_t MovieDecoder::FrameDurationMs() const { return impl_->frameMs; }
+
+bool MovieDecoder::Step(std::vector<MovieFrame>* video, std::vector<int16_t>* audio, std::vector<MovieFrame>* spare) {
+  Impl& d = *impl_;
+  if (d.done || !d.format) return false;
+  if (!d.draining) {
+    int read = av_read_frame(d.format, d.packet);
+    if (read >= 0) {
+      if (d.packet->stream_index == d.videoStream && d.video) {
+        if (avcodec_send_packet(d.video, d.packet) >= 0) d.TakeVideoFrames(video, spare);
+      } else if (d.packet->stream_index == d.audioStream && d.audio) {
+        if (avcodec_send_packet(d.audio, d.packet) >= 0) d.TakeAudioFrames(audio);
+      }
+      av_packet_unref(d.packet);
+      return true;
+    }
+    d.draining = true;  // the end of the file, or an error that ends reading
+  }
+  if (d.video) {
+    avcodec_send_packet(d.video, nullptr);
+    d.TakeVideoFrames(video, spare);
+  }
+  if (d.audio) {
+    avcodec_send_packet(d.audio, nullptr);
+    d.TakeAudioFrames(audio);
+    d.FlushResampler(audio);
+  }
+  d.done = true;
+  return false;
+}
+
+}  // namespace platform
