@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/movie_decoder.h"
@@ -20,10 +21,16 @@ namespace platform {
 
 namespace {
 
-constexpr int kDecodeRate = 44100;       // the sound's timeline when no mixer takes it
-constexpr size_t kFramesAhead = 6;        // frames decoded ahead of the clock
-constexpr size_t kFramesAtMost = 32;      // never more, unless someone waits
-constexpr int64_t kSoundAheadMs = 500;    // sound decoded ahead of the mixer
+constexpr size_t kFramesAhead = 6;       // frames decoded ahead of the clock
+constexpr size_t kFramesAtMost = 32;     // never more, unless someone waits
+constexpr int64_t kSoundAheadMs = 500;   // sound decoded ahead of what the mixer holds
+// What the mixer's movie stream is kept holding ahead of its output: more
+// than the longest stretch in which neither feeder runs (the settling pause
+// after the movie starts is fed by the main loop's passes).
+constexpr int64_t kFeedAheadMs = 300;
+// Video decoded this far past the sound wanted, with no sound for it: the
+// file has none there (the sound ended early, or has a gap).
+constexpr int64_t kSoundGapMs = 2000;
 
 // One open movie. The decoder thread fills the queues; the main thread takes
 // frames, the mixer takes samples, the interpreter asks whether it has ended.
@@ -43,22 +50,20 @@ struct Player {
   int64_t frameMs = 40;
   int64_t shownPts = -1;
 
-  int rate = kDecodeRate;
-  bool soundKept = false;     // a mixer takes the sound
-  std::vector<int16_t> sound;  // interleaved stereo, from soundRead on
-  size_t soundRead = 0;        // samples (not frames) already taken
+  bool hasSound = false;
+  std::vector<int16_t> sound;  // interleaved stereo at kMixRate, from soundFed on
+  size_t soundFed = 0;         // samples (not frames) of sound already given to the mixer
+  int64_t soundFedFrames = 0;  // frames given to the mixer since the start
   int64_t soundDecodedFrames = 0;
-  int64_t soundTakenFrames = 0;
 
   bool started = false;
-  bool soundClock = false;  // paced by the mixer's reads
+  bool soundClock = false;  // paced by the mixer's output of the movie's sound
   uint32_t clockStart = 0;  // engine clock at clockBaseMs
   int64_t clockBaseMs = 0;
 };
 
 std::mutex g_slotMutex;
 std::shared_ptr<Player> g_player;
-std::atomic<int> g_attachedRate{0};
 std::atomic<bool> g_available{true};
 
 std::shared_ptr<Player> Current() {
@@ -66,16 +71,27 @@ std::shared_ptr<Player> Current() {
   return g_player;
 }
 
-size_t SoundFramesBuffered(const Player& p) { return (p.sound.size() - p.soundRead) / 2; }
+size_t SoundFramesBuffered(const Player& p) { return (p.sound.size() - p.soundFed) / 2; }
 
-int64_t SoundEndMs(const Player& p) { return p.soundDecodedFrames * 1000 / p.rate; }
+int64_t SoundEndMs(const Player& p) { return p.soundDecodedFrames * 1000 / kMixRate; }
 
 int64_t DecodedUpToMs(const Player& p) { return std::max(p.videoEndMs, SoundEndMs(p)); }
 
-// The movie's time now; p.m held.
-int64_t ClockMs(const Player& p) {
+// The movie's time now; p.m held. With a sound device it is the sound as
+// the device has taken it, until the sound runs dry for good (it is over, or
+// the decoder can go no further without it); then the engine clock goes on
+// from there. Under the simulated clock the mix is rendered by engine time,
+// so the two clocks are one and the engine clock is read.
+int64_t ClockMs(Player& p) {
   if (!p.started) return 0;
-  if (p.soundClock) return p.soundTakenFrames * 1000 / p.rate;
+  if (p.soundClock) {
+    int64_t played = static_cast<int64_t>(MovieAudioPlayedFrames() * 1000 / kMixRate);
+    bool dry = SoundFramesBuffered(p) == 0 && MovieAudioQueuedFrames() == 0;
+    if (!dry || !(p.ended || p.frames.size() >= kFramesAtMost)) return played;
+    p.soundClock = false;
+    p.clockBaseMs = played;
+    p.clockStart = Now();
+  }
   return p.clockBaseMs + static_cast<int64_t>(static_cast<uint32_t>(Now() - p.clockStart));
 }
 
@@ -84,8 +100,8 @@ bool NeedsMore(const Player& p) {
   if (p.waiting > 0) return true;
   if (p.frames.size() >= kFramesAtMost) return false;
   if (p.hasVideo && p.frames.size() < kFramesAhead) return true;
-  if (p.soundKept && SoundFramesBuffered(p) < static_cast<size_t>(p.rate * kSoundAheadMs / 1000)) return true;
-  return !p.hasVideo && !p.soundKept;  // nothing is kept: run on to learn where the movie ends
+  if (p.hasSound && SoundFramesBuffered(p) < static_cast<size_t>(kMixRate * kSoundAheadMs / 1000)) return true;
+  return false;
 }
 
 // Under the simulated clock, waits until the decoder has made what ready()
@@ -120,7 +136,7 @@ void Decode(Player* p) {
     }
     made.clear();
     p->soundDecodedFrames += static_cast<int64_t>(samples.size() / 2);
-    if (p->soundKept) p->sound.insert(p->sound.end(), samples.begin(), samples.end());
+    p->sound.insert(p->sound.end(), samples.begin(), samples.end());
     samples.clear();
     if (!more) p->ended = true;
     p->changed.notify_all();
@@ -137,6 +153,33 @@ void StopPlayer(Player& p) {
   if (p.thread.joinable()) p.thread.join();
 }
 
+// Tops the mixer's movie stream up to kFeedAheadMs ahead of its output;
+// p.m held. Under the simulated clock it feeds exactly what is missing once
+// the decoder has it (all that is left at the end; nothing where the file
+// holds no sound for that time), so the stream is the same every run.
+void FeedMixer(Player& p, std::unique_lock<std::mutex>& lock) {
+  if (!p.hasSound || !p.started || p.stop) return;
+  size_t queued = MovieAudioQueuedFrames();
+  size_t want = static_cast<size_t>(kMixRate * kFeedAheadMs / 1000);
+  if (queued >= want) return;
+  size_t missing = want - queued;
+  int64_t untilMs = (p.soundFedFrames + static_cast<int64_t>(missing)) * 1000 / kMixRate;
+  AwaitDecoder(p, lock, [&] {
+    return SoundFramesBuffered(p) >= missing || p.videoEndMs > untilMs + kSoundGapMs;
+  });
+  size_t buffered = SoundFramesBuffered(p);
+  size_t n = buffered >= missing ? missing : (p.ended || !IsSimulatedClock() ? buffered : 0);
+  if (n == 0) return;
+  MovieAudioWrite(p.sound.data() + p.soundFed, n);
+  p.soundFed += n * 2;
+  p.soundFedFrames += static_cast<int64_t>(n);
+  if (p.soundFed > p.sound.size() / 2) {  // drop what the mixer has
+    p.sound.erase(p.sound.begin(), p.sound.begin() + static_cast<long>(p.soundFed));
+    p.soundFed = 0;
+  }
+  p.changed.notify_all();
+}
+
 }  // namespace
 
 MovieOpen OpenMovieFile(const char* windowsPath) {
@@ -146,12 +189,10 @@ MovieOpen OpenMovieFile(const char* windowsPath) {
   std::string host = HostPath(windowsPath);
   if (host.empty()) return MovieOpen::kCannotPlay;
   auto p = std::make_shared<Player>();
-  int attached = g_attachedRate.load();
-  p->rate = attached > 0 ? attached : kDecodeRate;
-  if (!p->decoder.Open(host, kScreenWidth, kScreenHeight, p->rate)) return MovieOpen::kCannotPlay;
+  if (!p->decoder.Open(host, kScreenWidth, kScreenHeight, kMixRate)) return MovieOpen::kCannotPlay;
   p->hasVideo = p->decoder.HasVideo();
   p->frameMs = p->decoder.FrameDurationMs();
-  p->soundKept = attached > 0 && p->decoder.HasAudio();
+  p->hasSound = p->decoder.HasAudio();
   try {
     p->thread = std::thread(Decode, p.get());
   } catch (const std::system_error&) {
@@ -165,11 +206,13 @@ MovieOpen OpenMovieFile(const char* windowsPath) {
 void StartMovie() {
   auto p = Current();
   if (!p) return;
-  std::lock_guard<std::mutex> lock(p->m);
+  std::unique_lock<std::mutex> lock(p->m);
+  if (p->hasSound) MovieAudioOpen();
   p->started = true;
-  p->soundClock = p->soundKept;
+  p->soundClock = p->hasSound && !IsSimulatedClock();
   p->clockStart = Now();
   p->clockBaseMs = 0;
+  FeedMixer(*p, lock);
 }
 
 bool MovieFinished() {
@@ -177,10 +220,12 @@ bool MovieFinished() {
   if (!p) return true;
   std::unique_lock<std::mutex> lock(p->m);
   if (!p->started) return false;
+  FeedMixer(*p, lock);
   int64_t now = ClockMs(*p);
   AwaitDecoder(*p, lock, [&] { return DecodedUpToMs(*p) > now; });
-  if (!p->ended || p->soundClock) return false;
-  return ClockMs(*p) >= DecodedUpToMs(*p);
+  if (!p->ended) return false;
+  now = ClockMs(*p);
+  return !p->soundClock && now >= DecodedUpToMs(*p);
 }
 
 void CloseMovieFile() {
@@ -191,6 +236,7 @@ void CloseMovieFile() {
   }
   if (!p) return;
   StopPlayer(*p);
+  if (p->hasSound && p->started) MovieAudioClose();
   HideWindowCover();
 }
 
@@ -198,9 +244,11 @@ bool MovieOpenNow() { return Current() != nullptr; }
 
 void ServeMovieFrame() {
   auto p = Current();
-  if (!p || !p->hasVideo) return;
+  if (!p) return;
   std::unique_lock<std::mutex> lock(p->m);
   if (!p->started || p->stop) return;
+  FeedMixer(*p, lock);
+  if (!p->hasVideo) return;
   int64_t now = ClockMs(*p);
   AwaitDecoder(*p, lock, [&] { return !p->frames.empty() && p->frames.back().ptsMs > now; });
   if (p->stop) return;
@@ -215,31 +263,6 @@ void ServeMovieFrame() {
   ShowWindowCover(due.pixels.data());
   p->shownPts = due.ptsMs;
   p->changed.notify_all();  // the decoder may go on now that a frame was used
-}
-
-void AttachMovieSound(int rate) { g_attachedRate = rate > 0 ? rate : 0; }
-
-int ReadMovieSound(int16_t* out, int frames) {
-  auto p = Current();
-  if (!p || frames <= 0) return 0;
-  std::unique_lock<std::mutex> lock(p->m);
-  if (!p->soundKept || !p->started || p->stop || !p->soundClock) return 0;
-  AwaitDecoder(*p, lock, [&] { return SoundFramesBuffered(*p) >= static_cast<size_t>(frames); });
-  int n = static_cast<int>(std::min<size_t>(SoundFramesBuffered(*p), static_cast<size_t>(frames)));
-  std::memcpy(out, p->sound.data() + p->soundRead, static_cast<size_t>(n) * 4);
-  p->soundRead += static_cast<size_t>(n) * 2;
-  p->soundTakenFrames += n;
-  if (p->soundRead > p->sound.size() / 2) {  // drop what was taken
-    p->sound.erase(p->sound.begin(), p->sound.begin() + static_cast<long>(p->soundRead));
-    p->soundRead = 0;
-  }
-  if (n < frames && p->ended) {  // the sound is over: the engine clock goes on from here
-    p->clockBaseMs = ClockMs(*p);
-    p->clockStart = Now();
-    p->soundClock = false;
-  }
-  p->changed.notify_all();
-  return n;
 }
 
 void SetMoviePlayerAvailable(bool available) { g_available = available; }

@@ -8,6 +8,7 @@
 #include "engine/media/commands.h"
 #include "engine/media/music.h"
 #include "engine/script/command.h"
+#include "engine/script/tokenizer.h"
 #include "platform/clock.h"
 #include "platform/movie.h"
 #include "platform/trace.h"
@@ -29,7 +30,16 @@ struct MoviePlayer {
 };
 MoviePlayer g_movie;
 
-void TraceMovie(const char* name, const char* event) {
+// The trace names a movie by its file name, as the script wrote it.
+void TraceMovie(const char* path, const char* event) {
+  const char* name = path;
+  for (const char* c = path; *c; ++c) {
+    if (IsLeadByte(static_cast<unsigned char>(*c)) && c[1]) {
+      ++c;
+    } else if (*c == '\\') {
+      name = c + 1;
+    }
+  }
   platform::TraceEvent("movie").Sjis("name", name).Utf8("event", event);
 }
 
@@ -41,7 +51,11 @@ int OpenMovie(uint32_t window, const char* path) {
   platform::MovieOpen opened = platform::OpenMovieFile(path);
   if (opened == platform::MovieOpen::kNoPlayer) return 1;
   g_movie.player = 1;
-  if (opened == platform::MovieOpen::kCannotPlay) return 0;
+  if (opened == platform::MovieOpen::kCannotPlay) {
+    TraceMovie(path, "fail");
+    return 0;
+  }
+  TraceMovie(path, "open");
   platform::Sleep(kSettleMs);
   platform::StartMovie();
   g_movie.playing = 1;
@@ -74,8 +88,7 @@ int CmdPlayMovie() {
   char path[sizeof g_paths.waveFolder + kTokenSize];
   std::snprintf(path, sizeof path, "%s%s", g_paths.waveFolder, file);
   uint32_t window = InterpreterWindow();
-  int opened = OpenMovie(window, path);
-  if (g_movie.player) TraceMovie(file, opened ? "open" : "fail");
+  OpenMovie(window, path);  // a movie that cannot play is waited out like one that plays
   SendMainWindowMessage(kMsgMovieCursor, 1, 1);
   platform::SetInputWait("movie");
   int running = 1;
