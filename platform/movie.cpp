@@ -35,6 +35,7 @@ constexpr int64_t kSoundGapMs = 2000;
 // One open movie. The decoder thread fills the queues; the main thread takes
 // frames, the mixer takes samples, the interpreter asks whether it has ended.
 struct Player {
+  ~Player();
   MovieDecoder decoder;
   std::thread thread;
   std::mutex m;
@@ -179,6 +180,8 @@ void FeedMixer(Player& p, std::unique_lock<std::mutex>& lock) {
   }
   p.changed.notify_all();
 }
+
+Player::~Player() { StopPlayer(*this); }  // a movie still open when the process ends
 
 }  // namespace
 

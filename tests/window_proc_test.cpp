@@ -476,4 +476,39 @@ TEST_F(MainWindow, AfterDestroyNoTimerOrDisplayWork) {
   EXPECT_FALSE(platform::PeekWindowMessage(&timer) && timer.message == kMsgTimer) << "the timer was stopped";
 }
 
+
+// The movie's cursor message: capture and hide for wparam 1, show and
+// release otherwise; on an 800-wide screen the pointer first goes to the
+// bottom-right corner.
+std::vector<std::string> g_cursorCalls;
+
+TEST_F(MainWindow, MovieCursorMessageHidesAndShowsThePointer) {
+  backend_.showCursor = [](bool show) { g_cursorCalls.push_back(show ? "show" : "hide"); };
+  backend_.captureMouse = [](bool on) { g_cursorCalls.push_back(on ? "capture" : "release"); };
+  backend_.warpCursor = [](int x, int y) {
+    g_cursorCalls.push_back("warp " + std::to_string(x) + "," + std::to_string(y));
+  };
+  struct Case {
+    int screenW, screenH;
+    std::vector<std::string> hide, show;
+  };
+  const Case cases[] = {
+      {1024, 768, {"capture", "hide"}, {"show", "release"}},
+      {800, 600, {"warp 799,599", "capture", "hide"}, {"warp 799,599", "show", "release"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenW);
+    g_screenW = c.screenW;
+    g_screenH = c.screenH;
+    qv::MainWindowProc(qv::kMainWindow, kMsgCreate, 0, 0);
+    if (c.screenW == 800) qv::SendMainWindowMessage(qv::kMsgLayOutFullScreen, 0, 0);
+    g_cursorCalls.clear();
+    qv::SendMainWindowMessage(qv::kMsgMovieCursor, 1, 1);
+    EXPECT_EQ(g_cursorCalls, c.hide);
+    g_cursorCalls.clear();
+    qv::SendMainWindowMessage(qv::kMsgMovieCursor, 0, 0);
+    EXPECT_EQ(g_cursorCalls, c.show);
+  }
+}
+
 }  // namespace
