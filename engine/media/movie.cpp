@@ -9,7 +9,6 @@
 #include "engine/media/music.h"
 #include "engine/script/command.h"
 #include "engine/script/tokenizer.h"
-#include "platform/clock.h"
 #include "platform/movie.h"
 #include "platform/trace.h"
 
@@ -56,10 +55,10 @@ int OpenMovie(uint32_t window, const char* path) {
     return 0;
   }
   TraceMovie(path, "open");
-  platform::Sleep(kSettleMs);
+  SleepUnlessStopped(kSettleMs);  // a stop request is seen by the command's next wait
   platform::StartMovie();
   g_movie.playing = 1;
-  platform::Sleep(kSettleMs);
+  SleepUnlessStopped(kSettleMs);
   g_movie.owner = window;
   return 1;
 }
@@ -82,7 +81,7 @@ void CloseMovie() {
 int CmdPlayMovie() {
   StopMidi();
   g_input.skipMode.store(0);
-  platform::Sleep(kLeadInMs);
+  if (!SleepUnlessStopped(kLeadInMs)) return 0;
   char file[kTokenSize];
   ArgTextLast(file);
   char path[sizeof g_paths.waveFolder + kTokenSize];
