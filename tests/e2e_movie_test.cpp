@@ -1,9 +1,9 @@
 // Command 61 through `qv --headless --sim-clock`, on movies ffmpeg makes for
 // the tests: the lead-in pause, the frames in the screenshots (scaled to the
 // whole window, paced by the clock, gone when the movie ends), the sound in
-// --audio-out, a click or right click that skips, a file that cannot play
-// and waits for a click, a system without a movie player, and the same
-// screenshots and mix on every run.
+// --audio-out, the music stopped first, a click or right click that skips,
+// a file that cannot play and waits for a click, a system without a movie
+// player, and the same screenshots and mix on every run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,6 +167,23 @@ TEST_F(MovieE2eTest, ItsSoundIsInTheMixWhileItPlays) {
   EXPECT_LT(rms(run - 0.6, 0.5), 0.001) << "silence before the movie runs";
   EXPECT_GT(rms(run + 0.05, 2.8), 0.05) << "the tone while it runs";
   EXPECT_LT(rms(end + 0.05, 0.5), 0.001) << "silence once it has ended";
+}
+
+TEST_F(MovieE2eTest, TheMusicStopsBeforeThePauseAndStaysStopped) {
+  game.loose["bgm.mid"] = qvtest::OneNoteMidi(60, 64);
+  game.AddScenario("QV.dat", "0(bg,5)\n13(5)\n10(1)\n4(0,0,0)\n33(bgm.mid,1)\n&1\"before\"\n61(colours.mpg)\n"
+                             "&2\"after\"\n%\n");
+  RunResult r = game.Run("idle 5000\nclick 400 300\nidle 5000\nwait 4000\n", {"--timeout-ms", "60000"});
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<std::string> midi;
+  int64_t stopped = -1;
+  for (const json& e : Events(r, "midi")) {
+    midi.push_back(e.value("event", ""));
+    if (e.value("event", "") == "stop") stopped = e["t"];
+  }
+  EXPECT_EQ(midi, (std::vector<std::string>{"play", "stop"})) << "nothing plays it again after the movie";
+  EXPECT_EQ(MovieEventTime(r, "open") - stopped, 1000) << "the music stops, then the pause";
+  EXPECT_GE(stopped, MessageWaitTime(r, 1));
 }
 
 TEST_F(MovieE2eTest, AClickOrARightClickSkipsIt) {
