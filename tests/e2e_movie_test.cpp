@@ -66,13 +66,8 @@ class MovieE2eTest : public ::testing::Test {
   }
 
   Rgb Pixel(const std::string& shot, int x, int y) {
-    std::string out;
-    int status = qvtest::RunCommand("convert " + shots / (shot + ".png") + " -crop 1x1+" + std::to_string(x) + "+" +
-                                        std::to_string(y) + " -depth 8 rgb:-",
-                                    &out);
-    EXPECT_EQ(status, 0) << out;
-    if (out.size() != 3) return {-1, -1, -1};
-    return {static_cast<uint8_t>(out[0]), static_cast<uint8_t>(out[1]), static_cast<uint8_t>(out[2])};
+    const uint16_t p = qvtest::ShotPixel(shots / (shot + ".png"), x, y);  // 5 bits a channel
+    return {(p >> 10) & 31, (p >> 5) & 31, p & 31};
   }
   // Rows 100 to 399, clear of both messages' text, as raw RGB.
   std::string Picture(const std::string& shot) {
@@ -88,11 +83,11 @@ class MovieE2eTest : public ::testing::Test {
 
 qvtest::TempDir* MovieE2eTest::movies_ = nullptr;
 
-bool IsGrey(const Rgb& c) { return c.r == 0x84 && c.g == 0x84 && c.b == 0x84; }
+bool IsGrey(const Rgb& c) { return c.r == 16 && c.g == 16 && c.b == 16; }
 bool Dominant(const Rgb& c, char channel) {
   int main = channel == 'r' ? c.r : channel == 'g' ? c.g : c.b;
   int others = c.r + c.g + c.b - main;
-  return main > 200 && others < 80;
+  return main > 25 && others < 10;
 }
 
 std::vector<json> Events(const RunResult& r, const std::string& ev) {
