@@ -57,6 +57,9 @@ struct ProgressState {
   uint32_t nextLook = 0;
   std::thread writer;
   std::atomic<int> writerFailed{0};
+  ~ProgressState() {  // a write under way at the process's end still completes
+    if (writer.joinable()) writer.join();
+  }
 };
 ProgressState s_progress;
 constexpr uint32_t kUnchangedLookMs = 1000;  // how often an unchanged block is compared again
