@@ -21,7 +21,7 @@ max_len() {
     fuzz_scenario) echo 400000 ;;  # the 136,000-byte label table and a long script
     fuzz_script) echo 65536 ;;     # the target's own limit
     fuzz_save) echo 1292000 ;;     # the 1,291,961-byte save file and a little more
-    fuzz_wave) echo 262144 ;;      # a few seconds of sound
+    fuzz_wave) echo 65536 ;;       # a short sound: decoding and resampling cost grow with it
     fuzz_midi) echo 65536 ;;       # a long piece
     *) echo 4096 ;;
   esac
