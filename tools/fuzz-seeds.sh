@@ -48,8 +48,9 @@ for step in "$src"/demo/play/*.txt; do
   case $(basename "$step") in 30-*) break ;; esac
 done >"$work/input.txt"
 echo end >>"$work/input.txt"
+# (the path's screenshots go to the scratch folder, like everything else of this run)
 "$bin/qv" --headless --sim-clock --no-startup-wait --game "$work/play" --input "$work/input.txt" \
-  --registry "$work/registry.json" --drive "C=$work" >"$work/play.log" 2>&1 || true
+  --shots "$work/shots" --registry "$work/registry.json" --drive "C=$work" >"$work/play.log" 2>&1 || true
 d=$(seeds fuzz_save)
 if [ -f "$work/play/QVSave.dat" ]; then cp "$work/play/QVSave.dat" "$d/QVSave.dat"; else cat "$work/play.log" >&2; fi
 
