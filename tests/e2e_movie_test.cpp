@@ -181,6 +181,31 @@ TEST_F(MovieE2eTest, TheMusicStopsBeforeThePauseAndStaysStopped) {
   EXPECT_GE(stopped, MessageWaitTime(r, 1));
 }
 
+// Skip mode (the in-game menu's P key) passes read messages; the movie turns
+// it off, so the read message after it waits for a click again.
+TEST_F(MovieE2eTest, SkipModeIsOffAfterTheMovie) {
+  for (const char* between : {"", "61(colours.mpg)\n"}) {
+    SCOPED_TRACE(between[0] ? "with the movie" : "without it");
+    game.script.clear();
+    game.AddScenario("QV.dat", std::string("17(1)\n&1\"one\"\n") + between + "&2\"two\"\n&3\"three\"\n%\n");
+    const std::string clickThrough = "idle 5000\nclick 400 300\nidle 8000\nclick 400 300\nidle 5000\nclick 400 300\n";
+    ASSERT_EQ(game.Run(clickThrough, {"--timeout-ms", "60000"}).exitCode, 1);  // every message read
+    RunResult r = game.Run("idle 5000\nkey P\nwait 8000\n", {"--timeout-ms", "60000"});
+    ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+    if (between[0]) {
+      EXPECT_EQ(MovieEvents(r), (std::vector<std::string>{"open", "end"})) << "skipping passed message 1";
+      EXPECT_GE(MessageWaitTime(r, 2), 0) << "message 2 waits for a click";
+      EXPECT_EQ(MessageWaitTime(r, 3), -1) << "and has not had one";
+    } else {
+      EXPECT_EQ(MessageWaitTime(r, 2), -1) << "skipping passes message 2";
+      EXPECT_EQ(MessageWaitTime(r, 3), -1) << "and message 3";
+      const json* end = qvtest::FindEvent(r, "end");
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(end->value("reason", ""), "end") << "on to the script's end statement";
+    }
+  }
+}
+
 TEST_F(MovieE2eTest, AClickOrARightClickSkipsIt) {
   for (const char* button : {"click", "rclick"}) {
     SCOPED_TRACE(button);
