@@ -33,6 +33,7 @@ std::vector<Dialog*> g_stack;
 Rect g_damage;
 bool g_damaged = false;
 std::atomic<void (*)(const WindowMessage&)> g_messageHook{nullptr};
+std::atomic<bool (*)()> g_stopHook{nullptr};
 
 // Kept for the process's life: its fonts must not outlive the font service at exit.
 ControlPainter& Painter() {
@@ -128,9 +129,14 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     g_stack.push_back(d.get());
     TraceIfChanged(d.get());
   }
-  SetInputWait("dialog", t.id);
+  SetInputWait("dialog", d->model.shownId());
   bool main = OnWindowThread();
   while (!d->ended) {
+    bool (*stopping)() = g_stopHook.load();
+    if (stopping && stopping()) {
+      EndDialog(d.get(), 0);
+      break;
+    }
     if (main) MainThreadStep(d.get());
     DialogNotice n;
     for (;;) {
@@ -341,6 +347,8 @@ bool TakeDialogDamage(Rect* area) {
   *area = damage;
   return any;
 }
+
+void SetDialogStopHook(bool (*stopping)()) { g_stopHook = stopping; }
 
 void SetDialogMessageHook(void (*hook)(const WindowMessage& m)) { g_messageHook = hook; }
 

@@ -63,6 +63,9 @@ void ComposeDialogs(const Rect& r, uint16_t* rows);
 // call; area is what needs drawing again.
 bool TakeDialogDamage(Rect* area);
 
+// Whether the engine is stopping: a dialog that runs then ends with 0.
+void SetDialogStopHook(bool (*stopping)());
+
 // What a main-thread dialog's loop does with window messages that are not
 // its input (the engine's window procedure).
 void SetDialogMessageHook(void (*hook)(const WindowMessage& m));

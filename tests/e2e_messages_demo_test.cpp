@@ -229,11 +229,11 @@ TEST(MessageMenuE2E, SceneReplayOffersNoSaveOrLoad) {
   RunResult r = game.Run(
       "idle 5000\nkey S\nidle 5000\nkey ESCAPE\nidle 5000\nkey L\nidle 5000\nkey ESCAPE\nidle 5000\n"
       "click 300 300\nidle 5000\n"
-      "key S\nwait 100\nkey L\nwait 100\nkey E\nwait 100\nanswer ok\nkey Q\nidle 5000\n");
+      "key S\nwait 100\nkey L\nwait 100\nkey E\nidle 1000\nkey ESCAPE\nwait 1100\nanswer ok\nkey Q\nidle 5000\n");
   std::vector<int> closed;
   for (const json& e : r.trace)
     if (e.value("ev", "") == "dialog" && e.contains("answer")) closed.push_back(e["id"]);
-  EXPECT_EQ(closed, (std::vector<int>{107, 108})) << "save and load in normal play only";
+  EXPECT_EQ(closed, (std::vector<int>{107, 108, 106})) << "save and load in normal play only, the config window always";
   std::vector<std::string> kinds = qvtest::EventTexts(r, "dialog", "kind");
   EXPECT_EQ(kinds, (std::vector<std::string>{"0"})) << "the config window in the replay too";
   // message 1's wait goes on after each dialog; back to the title goes to SELECT-MEM

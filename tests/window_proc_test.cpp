@@ -3,6 +3,10 @@
 // confirmation and the display states.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/dialog_host.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -368,11 +372,18 @@ TEST_F(MainWindow, ThirdCtrlAltInsertOpensTheRegisterViewer) {
   press(true, true);
   EXPECT_EQ(qv::g_viewerPresses, 2);
   EXPECT_TRUE(Trace("dialog").empty());
+  std::thread closer([] {  // the viewer is modal for this thread: Escape from another closes it
+    for (int i = 0; i < 2000 && !platform::DialogIsOpen(); ++i) platform::Sleep(1);
+    platform::DialogSendKey(platform::DialogKey::kEscape);
+  });
   press(true, true);
+  closer.join();
   EXPECT_EQ(qv::g_viewerPresses, 0);
   std::vector<qvtest::json> opened = Trace("dialog");
-  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_EQ(opened.size(), 2u) << "opened, then closed";
   EXPECT_EQ(opened[0].value("id", 0), 112);
+  EXPECT_TRUE(opened[0].contains("controls"));
+  EXPECT_EQ(opened[1].value("answer", -1), 0);
 }
 
 TEST_F(MainWindow, EscapeAsksBeforeQuitting) {

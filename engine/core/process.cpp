@@ -9,6 +9,7 @@ ShellPaths g_paths;
 std::atomic<int32_t> g_stopRequest{0};
 std::atomic<int32_t> g_interpreterEnded{0};
 int32_t g_mainLoopRunning = 0;
+std::atomic<int32_t> g_refreshSuspended{0};
 uint8_t g_keyState[256];
 Profile g_profile;
 SpeakerEntry g_speakers[kSpeakers];

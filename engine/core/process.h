@@ -33,6 +33,8 @@ constexpr uint32_t kStopCheckMs = 100;
 // the stop request set (the rest is not slept), else 1.
 int SleepUnlessStopped(uint32_t ms);
 extern int32_t g_mainLoopRunning;
+// 1 while a system window is open: the main window's 50 ms timer does no work.
+extern std::atomic<int32_t> g_refreshSuspended;
 extern uint8_t g_keyState[256];
 
 // Options the frontend sets before start-up.

@@ -6,11 +6,20 @@
 namespace qv {
 
 // Product data from the game profile.
+constexpr int kFortunes = 38;
+constexpr int kProfileTextSize = 128;
 struct Profile {
   char scrambleKey[47];  // 46 printable ASCII characters
   char scriptKey[7];     // 6 upper-case letters
   char soundFont[520];   // host path (UTF-8) of the MIDI soundfont; empty: the system's
   char title[128];       // the window title, Shift-JIS
+  char homePage[256];    // the maker's home page, an http(s) address; empty: none
+  // The register viewer's texts, Shift-JIS: the label group's title, the two
+  // headings of the fortune, and the fortune lines.
+  char viewerTitle[kProfileTextSize];
+  char fortuneHeading[kProfileTextSize];
+  char secondHeading[kProfileTextSize];
+  char fortunes[kFortunes][kProfileTextSize];
 };
 extern Profile g_profile;
 

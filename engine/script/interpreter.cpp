@@ -113,7 +113,7 @@ int WaitWhileHalted() {
   platform::SetInputWait("halt");
   int running = 1;
   // The register viewer may move the position to a label meanwhile.
-  while (ByteAt(g_game.scriptPosition) == 0) {
+  while (ByteAt(g_game.scriptPosition) == 0 && !ScriptJumpPending()) {
     WriteProgressIfDue();
     if (!WaitStep(10)) {
       running = 0;
@@ -129,6 +129,8 @@ void RunInterpreter(uint32_t window) {
   g_game.scriptPosition = 0;
   g_game.playTimeOrigin = platform::Now();
   for (;;) {
+    int32_t jump;
+    if (TakeScriptJump(&jump)) g_game.scriptPosition = jump;
     int step = ExecuteStatement();
     if (step == kStepEnd) break;
     if (step == kStepHalted && !WaitWhileHalted()) break;

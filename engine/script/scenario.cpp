@@ -1,5 +1,6 @@
 #include "engine/script/scenario.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -135,7 +136,23 @@ int FindLabel(const char* name, int32_t* position) {
   return 1;
 }
 
+namespace {
+std::atomic<int32_t> g_requestedJump{-1};
+}
+
+void RequestScriptJump(int32_t position) { g_requestedJump.store(position); }
+
+int TakeScriptJump(int32_t* position) {
+  int32_t to = g_requestedJump.exchange(-1);
+  if (to < 0) return 0;
+  *position = to;
+  return 1;
+}
+
+bool ScriptJumpPending() { return g_requestedJump.load() >= 0; }
+
 void ResetScenarioForTests() {
+  g_requestedJump.store(-1);
   std::memset(g_labels, 0, sizeof g_labels);
   std::memset(g_scriptArea, 0, sizeof g_scriptArea);
   g_scriptLength = 0;

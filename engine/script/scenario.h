@@ -42,6 +42,12 @@ int LookupLabel(const char* name);
 // XORs text byte i with key[i % 6] (both directions).
 void ScrambleScriptText(uint8_t* text, int32_t size, const char* key6);
 
+// A jump asked for by another thread (the register viewer on the main
+// thread): the interpreter takes it before it reads its next statement.
+void RequestScriptJump(int32_t position);
+int TakeScriptJump(int32_t* position);
+bool ScriptJumpPending();
+
 // Forgets the loaded scenario (tests).
 void ResetScenarioForTests();
 

@@ -185,12 +185,17 @@ void ModalLoopStep() {
 
 // A dialog of the main thread (the register viewer) hands the window the
 // messages that are not its input, as a dialog's loop dispatches them.
+namespace {
 void DispatchToMainWindow(const platform::WindowMessage& m) { MainWindowProc(kMainWindow, m.message, m.wparam, m.lparam); }
+bool EngineStopping() { return g_stopRequest.load() != 0; }
+}  // namespace
 
 void MarkMainThread() {
   BindMainWindow(MainWindowProc);
   platform::SetModalLoopHook(ModalLoopStep);
   platform::SetDialogMessageHook(DispatchToMainWindow);
+  platform::SetDialogStopHook(EngineStopping);
+  BindSystemWindows();
 }
 
 int RunQuitConfirmation() {
@@ -220,7 +225,7 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
     case kMsgCommand: KeyDown(wparam); break;
     case kMsgKeyUp: KeyUp(wparam); break;
     case kMsgTimer:
-      if (g_displayState != kDisplayDestroying) BlinkTimerTick();
+      if (g_displayState != kDisplayDestroying && !g_refreshSuspended.load()) BlinkTimerTick();
       break;
     case kMsgLButtonDown:
     case kMsgMButtonDown:

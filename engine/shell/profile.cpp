@@ -127,6 +127,37 @@ void ReadMusic(const toml::table& root, const char* hostPath) {
   }
   if (path.size() >= sizeof g_profile.soundFont) throw ProfileError{"music.soundfont: the path is too long"};
   std::snprintf(g_profile.soundFont, sizeof g_profile.soundFont, "%s", path.c_str());
+// The home page is opened by the desktop's handler: only a plain web address.
+void ReadHomePage(const toml::table& root) {
+  auto page = root["home_page"].value<std::string>();
+  if (!page) return;
+  bool web = page->rfind("https://", 0) == 0 || page->rfind("http://", 0) == 0;
+  if (!web || page->size() >= sizeof g_profile.homePage) Fail("'home_page' must be an http:// or https:// address of at most 255 characters");
+  for (char c : *page)
+    if (c <= 0x20 || c > 0x7E) Fail("'home_page' must be printable ASCII without spaces");
+  std::memcpy(g_profile.homePage, page->c_str(), page->size() + 1);
+}
+
+void OptionalSjis(const toml::table& t, const char* key, char* out, size_t size, const std::string& where) {
+  if (t.contains(key)) SjisField(t, key, out, size, where);
+}
+
+void ReadRegisterViewer(const toml::table& root) {
+  const toml::table* viewer = root["register_viewer"].as_table();
+  if (!viewer) return;
+  OptionalSjis(*viewer, "title", g_profile.viewerTitle, kProfileTextSize, "register_viewer");
+  OptionalSjis(*viewer, "fortune_heading", g_profile.fortuneHeading, kProfileTextSize, "register_viewer");
+  OptionalSjis(*viewer, "second_heading", g_profile.secondHeading, kProfileTextSize, "register_viewer");
+  const toml::array* fortunes = (*viewer)["fortunes"].as_array();
+  if (!fortunes) return;
+  if (fortunes->size() != kFortunes) Fail("register_viewer: 'fortunes' must hold 38 lines");
+  for (int i = 0; i < kFortunes; ++i) {
+    const std::string* line = (*fortunes)[i].as_string() ? &(*fortunes)[i].as_string()->get() : nullptr;
+    if (!line) Fail("register_viewer: 'fortunes' must hold strings");
+    std::string sjis = platform::Utf8ToSjis(line->c_str());
+    if (sjis.size() + 1 > kProfileTextSize) Fail("register_viewer: a fortune is longer than 127 bytes in Shift-JIS");
+    std::memcpy(g_profile.fortunes[i], sjis.c_str(), sjis.size() + 1);
+  }
 }
 
 }  // namespace
@@ -149,6 +180,8 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
     ReadSpeakers(root);
     ReadBlinks(root);
     ReadMusic(root, hostPath);
+    ReadHomePage(root);
+    ReadRegisterViewer(root);
   } catch (const toml::parse_error& e) {
     std::snprintf(error, errorSize, "%s: line %u: %.*s", hostPath, static_cast<unsigned>(e.source().begin.line),
                   static_cast<int>(e.description().size()), e.description().data());

@@ -59,25 +59,15 @@ void InstallInfoPath(char* out, size_t size) {
 
 // Reads qv.ifo; returns 0 after the "not installed" box.
 int ReadInstallInfo(InstallInfo* info) {
-  char path[600];
-  InstallInfoPath(path, sizeof path);
-  platform::FileHandle file = platform::FileOpen(path, platform::kRead, platform::kOpenExisting);
-  if (file == platform::kInvalidFile) {
-    ErrorBox(J("ゲームがインストールされていません"));
-    return 0;
-  }
-  char text[kInstallInfoReadSize + 1] = {};
-  uint32_t read = 0;
-  platform::FileRead(file, text, kInstallInfoReadSize, &read);
-  if (read == 0) {
-    ErrorBox(J("ゲームがインストールされていません"));
-    platform::FileClose(file);
+  int read = ReadInstallInfoFile(info);
+  if (read == 1) return 1;
+  ErrorBox(J("ゲームがインストールされていません"));
+  if (read < 0) {
+    char path[600];
+    InstallInfoPath(path, sizeof path);
     platform::FileDelete(path);
-    return 0;
   }
-  platform::FileClose(file);
-  ParseInstallInfo(text, read, info);
-  return 1;
+  return 0;
 }
 
 // The game folder named on the command line stands in for the installation.
@@ -189,6 +179,20 @@ void Shutdown(bool started) {
 }
 
 }  // namespace
+
+int ReadInstallInfoFile(InstallInfo* info) {
+  char path[600];
+  InstallInfoPath(path, sizeof path);
+  platform::FileHandle file = platform::FileOpen(path, platform::kRead, platform::kOpenExisting);
+  if (file == platform::kInvalidFile) return 0;
+  char text[kInstallInfoReadSize + 1] = {};
+  uint32_t read = 0;
+  platform::FileRead(file, text, kInstallInfoReadSize, &read);
+  platform::FileClose(file);
+  if (read == 0) return -1;
+  ParseInstallInfo(text, read, info);
+  return 1;
+}
 
 void ParseInstallInfo(const char* text, size_t length, InstallInfo* out) {
   std::memset(out, 0, sizeof *out);

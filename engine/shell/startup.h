@@ -21,6 +21,9 @@ struct InstallInfo {
   int maximumInstall;
 };
 void ParseInstallInfo(const char* text, size_t length, InstallInfo* out);
+// Reads qv.ifo from where start-up reads it, without a box: 1 and the
+// facts, 0 when it cannot be opened, -1 when it is empty.
+int ReadInstallInfoFile(InstallInfo* out);
 
 // Derives the CG, Script and WAVE folders from the install root.
 void BuildDataFolders(const char* installRoot, int maximumInstall, const char* mediaRoot);

@@ -10,6 +10,8 @@ void BlinkTimerTick();
 // The third Ctrl+Alt+Insert: the register viewer.
 void OpenRegisterViewer();
 
+// What the config window learns from the shell (the display, the installation).
+void BindSystemWindows();
 // Main thread: remembers which thread is the main one.
 void MarkMainThread();
 

@@ -7,6 +7,7 @@ namespace qv {
 
 enum SystemDialogKind : int { kDialogConfig = 0, kDialogSave = 1, kDialogLoad = 2 };
 constexpr int kDialogLoadedGame = 255;  // a saved game was loaded: the caller stops what it was doing
+constexpr int kDialogNotMade = 254;     // the window could not be made
 
 // Opens the dialog of kind on the interpreter thread and returns its result:
 // kDialogLoadedGame after a load, otherwise 0.
