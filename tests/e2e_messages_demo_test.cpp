@@ -236,8 +236,9 @@ TEST(MessageMenuE2E, SceneReplayOffersNoSaveOrLoad) {
   EXPECT_EQ(closed, (std::vector<int>{107, 108, 106})) << "save and load in normal play only, the config window always";
   std::vector<std::string> kinds = qvtest::EventTexts(r, "dialog", "kind");
   EXPECT_EQ(kinds, (std::vector<std::string>{"0"})) << "the config window in the replay too";
-  // message 1's wait goes on after each dialog; back to the title goes to SELECT-MEM
-  EXPECT_EQ(MessageWaits(r), (std::vector<int>{1, 1, 1, 2, 3}));
+  // message 1's wait goes on after each dialog, message 2's after the config
+  // window; back to the title goes to SELECT-MEM
+  EXPECT_EQ(MessageWaits(r), (std::vector<int>{1, 1, 1, 2, 2, 3}));
 }
 
 }  // namespace

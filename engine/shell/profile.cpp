@@ -127,6 +127,8 @@ void ReadMusic(const toml::table& root, const char* hostPath) {
   }
   if (path.size() >= sizeof g_profile.soundFont) throw ProfileError{"music.soundfont: the path is too long"};
   std::snprintf(g_profile.soundFont, sizeof g_profile.soundFont, "%s", path.c_str());
+}
+
 // The home page is opened by the desktop's handler: only a plain web address.
 void ReadHomePage(const toml::table& root) {
   auto page = root["home_page"].value<std::string>();
