@@ -60,6 +60,7 @@ bench: build
 	$(BUILD)/bin/qv_bench
 	./bench/window_cpu.sh $(BUILD)/bin 10
 	./bench/window_cpu.sh $(BUILD)/bin 10 save
+	./bench/window_cpu.sh $(BUILD)/bin 10 config
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -2,8 +2,9 @@
 # CPU time of the whole game process while the demo sits at its first message
 # wait (which presents the full screen every millisecond) in a real window
 # under Xvfb, over SECONDS of wall time; and of an idle `sleep` over the same.
-# With "save" the save dialog (the S key) is open over that wait instead.
-# usage: bench/window_cpu.sh BIN_DIR [SECONDS] [save]
+# With "save" the save dialog (the S key), with "config" the config window
+# (the E key) is open over that wait instead.
+# usage: bench/window_cpu.sh BIN_DIR [SECONDS] [save|config]
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 seconds=${2:-10}
@@ -37,15 +38,16 @@ for _ in $(seq 200); do
 done
 grep -q '"kind":"message"' "$work/trace.jsonl" || { echo "window_cpu: the demo never waited"; cat "$work/qv.log"; exit 1; }
 what="game at a message wait"
-if [ "$over" = save ]; then
-  DISPLAY=:$display xdotool search --sync --onlyvisible --class qv windowactivate --sync key s >/dev/null 2>&1 ||
-    DISPLAY=:$display xdotool key s
+if [ "$over" = save ] || [ "$over" = config ]; then
+  letter=s; [ "$over" = config ] && letter=e
+  DISPLAY=:$display xdotool search --sync --onlyvisible --class qv windowactivate --sync key $letter >/dev/null 2>&1 ||
+    DISPLAY=:$display xdotool key $letter
   for _ in $(seq 200); do
     grep -q '"kind":"dialog"' "$work/trace.jsonl" 2>/dev/null && break
     sleep 0.05
   done
-  grep -q '"kind":"dialog"' "$work/trace.jsonl" || { echo "window_cpu: the save dialog never opened"; exit 1; }
-  what="game with the save dialog open"
+  grep -q '"kind":"dialog"' "$work/trace.jsonl" || { echo "window_cpu: the $over dialog never opened"; exit 1; }
+  what="game with the $over dialog open"
 fi
 sleep 1  # let the first frames settle
 

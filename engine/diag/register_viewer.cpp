@@ -92,6 +92,8 @@ bool ViewerProcedure(platform::Dialog* d, platform::DialogMessage message, int i
 
 }  // namespace
 
+const platform::DialogResource& RegisterViewerTemplate() { return kViewer; }
+
 void RunRegisterViewer() { platform::DialogRun(kViewer, ViewerProcedure, nullptr); }
 
 }  // namespace qv

@@ -2,7 +2,13 @@
 // to one, every local and global integer register, and a fortune line.
 #pragma once
 
+namespace platform {
+struct DialogResource;
+}
+
 namespace qv {
+
+const platform::DialogResource& RegisterViewerTemplate();  // benchmarks and tests
 
 // Main thread: runs the viewer modally; the interpreter thread goes on.
 void RunRegisterViewer();

@@ -222,13 +222,20 @@ void ShortenInstallFolder(const char* installRoot, char* out, size_t size) {
   std::snprintf(out, size, "%.*s%s\\VESSA\\QV", static_cast<int>(keep), folder, J("…"));
 }
 
+const DialogResource& ConfigWindowTemplate(bool displayLocked) {
+  static const platform::TabPageTemplate pages[2][2] = {{{"System", &kPage106}, {"Info", &kPage109}},
+                                                        {{"System", &kPage113}, {"Info", &kPage109}}};
+  static const DialogResource frames[2] = {
+      {0, "System Config", "MS UI Gothic", 9, 247, 165, platform::kDlgCloseBox, kFrame, std::size(kFrame), 8, 16,
+       (platform::kScreenWidth - 500) / 2, (platform::kScreenHeight - 400) / 2, pages[0], 2},
+      {0, "System Config", "MS UI Gothic", 9, 247, 165, platform::kDlgCloseBox, kFrame, std::size(kFrame), 8, 16,
+       (platform::kScreenWidth - 500) / 2, (platform::kScreenHeight - 400) / 2, pages[1], 2}};
+  return frames[displayLocked ? 1 : 0];
+}
+
 int RunConfigWindow(uint32_t window) {
   Config c{window, g_host.displayLocked && g_host.displayLocked() == 1};
-  const platform::TabPageTemplate pages[] = {{"System", c.locked ? &kPage113 : &kPage106}, {"Info", &kPage109}};
-  DialogResource frame{0, "System Config", "MS UI Gothic", 9, 247, 165, platform::kDlgCloseBox,
-                       kFrame, std::size(kFrame), 8, 16, (platform::kScreenWidth - 500) / 2,
-                       (platform::kScreenHeight - 400) / 2, pages, 2};
-  platform::DialogRun(frame, ConfigProcedure, &c);
+  platform::DialogRun(ConfigWindowTemplate(c.locked), ConfigProcedure, &c);
   SendMainWindowMessage(kMsgBringBack, 0, 0);  // the game window comes back as the window goes
   for (uint32_t waited = 0; waited < kAfterCloseMs && !g_stopRequest.load(); waited += 10) platform::Sleep(10);
   SendMainWindowMessage(kMsgBringBack, 0, 0);  // message 1039: the window has gone

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform {
+struct DialogResource;
+}
+
 namespace qv {
 
 // What the Info page and the display setting learn from the shell.
@@ -19,6 +23,9 @@ struct ConfigWindowHost {
   int (*osVersionText)(char* out, size_t size);
 };
 void SetConfigWindowHost(const ConfigWindowHost& host);
+
+// The window's frame with its pages (113 or 106, and 109): tests and benchmarks.
+const platform::DialogResource& ConfigWindowTemplate(bool displayLocked);
 
 // Runs the window on the calling (interpreter) thread until it is closed; 0.
 int RunConfigWindow(uint32_t window);
