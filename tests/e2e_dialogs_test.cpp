@@ -135,6 +135,46 @@ TEST(ConfigWindow, TheInfoPageShortensALongInstallFolder) {
   EXPECT_EQ(memory.substr(memory.size() - 5), "MByte");
 }
 
+TEST(ConfigWindow, MusicOffStopsThePieceAndOnResumesTheSameOne) {
+  TestGame game;
+  std::string note{'\x00', '\xC0', 19, '\x00', '\x90', 60, 110, '\x81', '\x40', '\x80', 60, 0, '\x00', '\xFF', 0x2F, '\x00'};
+  game.loose["Bgm.mid"] = MidiFile(0, 96, {note});
+  game.AddScenario("QV.dat", "33(bgm.mid,1)\n88(0)\n88(0)\n&1\"「おわり」\"\n");
+  game.Build();
+  RunResult r = game.Run("idle\nselect 1013 1\npress 1\nidle\nselect 1013 0\npress 1\nidle\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<std::string> asked;
+  for (const json& e : Events(r, "midi"))
+    if (e.value("event", "") != "end") asked.push_back(e.value("event", "") + " " + e.value("name", ""));
+  ASSERT_GE(asked.size(), 3u);
+  EXPECT_EQ(asked[0], "play bgm.mid");
+  EXPECT_EQ(asked[1].substr(0, 4), "stop");
+  EXPECT_EQ(asked[2], "play bgm.mid") << "the live game kept its piece for ON";
+  EXPECT_EQ(r.dump["settings"].value("music_on", -1), 1);
+}
+
+TEST(ConfigWindow, ADesktopOf800x600LocksTheDisplayToFullScreen) {
+  TestGame game;
+  game.AddScenario("QV.dat", kTwoConfigs);
+  game.Build();
+  struct Case {
+    const char* screen;
+    int page;
+    bool windowEnabled;
+    int displayMode;  // after choosing フルスクリーン and OK
+  } cases[] = {{"800x600", 113, false, 0}, {"1024x768", 106, true, 0}};
+  for (const Case& c : cases) {
+    RunResult r = game.Run("idle\nselect 1023 1\npress 1\nidle\npress 2\nidle\n", {"--screen", c.screen});
+    ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+    std::vector<json> states = DialogStates(r);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states[0].value("id", 0), c.page) << c.screen;
+    EXPECT_EQ(Control(states[0], 1023)->value("enabled", !c.windowEnabled), c.windowEnabled) << c.screen;
+    EXPECT_TRUE(Control(states[0], 1035)->value("checked", false) || c.windowEnabled) << c.screen;
+    EXPECT_EQ(r.dump["settings"].value("display_mode", -1), c.displayMode) << c.screen;
+  }
+}
+
 std::string ViewerProfile() {
   std::string p = DefaultProfileText();
   p += "\n[register_viewer]\ntitle = \"ラベル\"\nfortune_heading = \"運勢\"\nsecond_heading = \"今日の一言\"\nfortunes = [";
