@@ -41,14 +41,6 @@ ControlPainter& Painter() {
   return *painter;
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 const char* KindName(ControlKind k) {
   switch (k) {
     case ControlKind::kStatic: return "static";
@@ -162,7 +154,7 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_stack.erase(std::find(g_stack.begin(), g_stack.end(), d.get()));
-    g_damage = Union(g_damage, d->model.frame());
+    g_damage = UnionRect(g_damage, d->model.frame());
     g_damaged = true;
   }
   TraceEvent("dialog").Int("id", d->model.shownId()).Int("answer", d->result);
@@ -323,12 +315,11 @@ void ComposeDialogs(const Rect& r, uint16_t* rows) {
       d->painted = d->model.version();
     }
     const Rect& at = d->picture.at;
-    int x0 = std::max(r.x, at.x), x1 = std::min(r.x + r.w, at.x + at.w);
-    int y0 = std::max(r.y, at.y), y1 = std::min(r.y + r.h, at.y + at.h);
-    for (int y = y0; y < y1; ++y) {
+    Rect over = IntersectRect(r, at);
+    for (int y = over.y; y < over.y + over.h; ++y) {
       const uint16_t* src = d->picture.pixels.data() + static_cast<size_t>(at.h - 1 - (y - at.y)) * at.w;
       uint16_t* dst = rows + static_cast<size_t>(y - r.y) * r.w;
-      for (int x = x0; x < x1; ++x) dst[x - r.x] = src[x - at.x];
+      for (int x = over.x; x < over.x + over.w; ++x) dst[x - r.x] = src[x - at.x];
     }
   }
 }
@@ -339,7 +330,7 @@ bool TakeDialogDamage(Rect* area) {
   bool any = g_damaged;
   for (Dialog* d : g_stack)
     if (d->painted != d->model.version()) {
-      damage = Union(damage, d->model.frame());
+      damage = UnionRect(damage, d->model.frame());
       any = true;
     }
   g_damage = Rect{};

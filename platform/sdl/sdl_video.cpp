@@ -13,20 +13,6 @@ namespace {
 
 constexpr int kCaptionAllowance = 48;  // room for the window's caption and frame on the desktop
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
-}
-
 void WindowedSize(int* w, int* h) {
   SDL_Rect usable{0, 0, S().desktopW, S().desktopH};
   int display = S().window ? std::max(SDL_GetWindowDisplayIndex(S().window), 0) : 0;
@@ -48,7 +34,7 @@ void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
   converted.resize(static_cast<size_t>(r.w) * r.h);
   ReadShownRect(r.x, r.y, r.w, r.h, converted.data());
   const uint32_t* expand = ExpandTable();
-  Rect over = boxPixels ? Intersect(r, boxArea) : Rect{};
+  Rect over = boxPixels ? IntersectRect(r, boxArea) : Rect{};
   for (int y = over.y; y < over.y + over.h; ++y) {
     const uint16_t* src = boxPixels + static_cast<size_t>(boxArea.h - 1 - (y - boxArea.y)) * boxArea.w;
     uint32_t* dst = converted.data() + static_cast<size_t>(y - r.y) * r.w;
@@ -76,7 +62,7 @@ void MarkDirty(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
   {
     std::lock_guard<std::mutex> lock(S().dirtyMutex);
-    S().dirty = Union(S().dirty, Rect{x, y, w, h});
+    S().dirty = UnionRect(S().dirty, Rect{x, y, w, h});
   }
   S().dirtyPending.store(true);
 }
@@ -297,15 +283,15 @@ void Render() {
   Rect boxArea;
   const uint16_t* boxPixels = nullptr;
   PaintBoxOverlay(&boxChanged, &boxArea, &boxPixels);
-  if (boxChanged) r = Union(r, boxArea);
+  if (boxChanged) r = UnionRect(r, boxArea);
   Rect dialogArea;
   bool dialogChanged = TakeDialogDamage(&dialogArea);
-  if (dialogChanged) r = Union(r, dialogArea);
+  if (dialogChanged) r = UnionRect(r, dialogArea);
   bool present = s.redrawAll || boxChanged || dialogChanged || (r.w > 0 && r.h > 0);
   if (s.redrawAll) r = Rect{0, 0, kScreenWidth, kScreenHeight};
   s.redrawAll = false;
   if (!present) return;
-  r = Intersect(r, Rect{0, 0, kScreenWidth, kScreenHeight});
+  r = IntersectRect(r, Rect{0, 0, kScreenWidth, kScreenHeight});
   if (r.w > 0 && r.h > 0) Upload(r, boxArea, boxPixels);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
