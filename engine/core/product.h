@@ -49,4 +49,21 @@ extern SpeakerEntry g_speakers[kSpeakers];
 extern BlinkEntry g_blinks[kBlinkEntries];
 extern ButtonEntry g_buttons[kButtons];
 
+// The CG gallery's catalogue: per category the picture count, the global
+// register that unlocks its first picture (picture i: that register + i) and
+// the picture names, entry i shown at page i div 9, slot i mod 9.
+constexpr int kCgCategories = 10;
+constexpr int kCgNamesPerCategory = 50;
+constexpr int kCgNameSize = 255;
+struct CgCategory {
+  int32_t pictures;
+  int32_t firstRegister;
+  char names[kCgNamesPerCategory][kCgNameSize];
+};
+extern CgCategory g_cgCatalogue[kCgCategories];
+// The catalogue's defaults: the product's counts and registers, no names.
+void ResetCgCatalogue();
+// The category's page count: its pictures in pages of nine, at least one page.
+int CgPages(int category);
+
 }  // namespace qv

@@ -9,6 +9,7 @@
 
 #include "engine/core/process.h"
 #include "engine/core/product.h"
+#include "engine/save/records.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
@@ -113,6 +114,38 @@ void ReadBlinks(const toml::table& root) {
   }
 }
 
+// [[cg_category]]: one category of the gallery's catalogue, its names in order.
+void ReadCgCatalogue(const toml::table& root) {
+  const toml::array* list = root["cg_category"].as_array();
+  if (!list) return;
+  bool seen[kCgCategories] = {};
+  for (size_t i = 0; i < list->size(); ++i) {
+    const toml::table* t = (*list)[i].as_table();
+    std::string where = "cg_category #" + std::to_string(i + 1);
+    if (!t) Fail(where + " must be a table");
+    int g = static_cast<int>(IntIn(*t, "category", 0, kCgCategories - 1, where));
+    if (seen[g]) Fail(where + ": category " + std::to_string(g) + " is given twice");
+    seen[g] = true;
+    CgCategory& c = g_cgCatalogue[g];
+    std::memset(c.names, 0, sizeof c.names);
+    const toml::array* names = (*t)["names"].as_array();
+    if (!names || names->size() > kCgNamesPerCategory)
+      Fail(where + ": 'names' must be a list of at most " + std::to_string(kCgNamesPerCategory) + " picture names");
+    c.pictures = static_cast<int32_t>(IntOr(*t, "pictures", static_cast<int64_t>(names->size()), 0,
+                                            kCgNamesPerCategory, where));
+    if (static_cast<size_t>(c.pictures) != names->size())
+      Fail(where + ": 'names' must name each of the " + std::to_string(c.pictures) + " pictures");
+    c.firstRegister = static_cast<int32_t>(IntOr(*t, "first_register", c.firstRegister, 0,
+                                                 kGlobalRegisters - c.pictures, where));
+    for (size_t n = 0; n < names->size(); ++n) {
+      if (!(*names)[n].is_string()) Fail(where + ": 'names' must hold strings");
+      toml::table entry;
+      entry.insert("name", *(*names)[n].as_string());
+      SjisField(entry, "name", c.names[n], 60, where + " name " + std::to_string(n + 1));
+    }
+  }
+}
+
 // [music] soundfont: a path relative to the profile's folder, or absolute.
 void ReadMusic(const toml::table& root, const char* hostPath) {
   const toml::table* music = root["music"].as_table();
@@ -175,6 +208,7 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
   std::memset(g_blinks, 0, sizeof(BlinkEntry) * kBlinkEntries);
   g_blinks[0].timing[1] = 50;
   g_blinks[0].timing[2] = 500;
+  ResetCgCatalogue();
   try {
     toml::table root = toml::parse(text, std::string_view(hostPath));
     ReadKeys(root);
@@ -184,6 +218,7 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
     ReadMusic(root, hostPath);
     ReadHomePage(root);
     ReadRegisterViewer(root);
+    ReadCgCatalogue(root);
   } catch (const toml::parse_error& e) {
     std::snprintf(error, errorSize, "%s: line %u: %.*s", hostPath, static_cast<unsigned>(e.source().begin.line),
                   static_cast<int>(e.description().size()), e.description().data());

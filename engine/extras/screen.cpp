@@ -1,0 +1,66 @@
+#include "engine/extras/screen.h"
+
+#include <cstring>
+
+#include "engine/core/input.h"
+#include "engine/extras/navigation.h"
+#include "engine/graphics/gdi.h"
+#include "engine/graphics/picture.h"
+#include "engine/graphics/surface.h"
+#include "engine/script/command.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+
+namespace qv {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+void CopyScreen(int dst, int src) { BitBlt(g_pictures[dst].dc, 0, 0, kScreenW, kScreenH, g_pictures[src].dc, 0, 0); }
+
+void CopyScreenRect(int dst, int src, const ScreenRect& r) {
+  BitBlt(g_pictures[dst].dc, r.x, r.y, r.w, r.h, g_pictures[src].dc, r.x, r.y);
+}
+
+void CopyScreenRectFrom(int dst, const ScreenRect& r, int src, int sx, int sy) {
+  BitBlt(g_pictures[dst].dc, r.x, r.y, r.w, r.h, g_pictures[src].dc, sx, sy);
+}
+
+void HighlightItem(const ScreenRect& r) {
+  CopyScreen(kSceneSurface, 2);
+  CopyScreenRect(kSceneSurface, 3, r);
+}
+
+void LoadScreenPicture(const char* name, int n) {
+  LoadPicture(name, g_pictures[n]);
+}
+
+bool Hovered(uint32_t window, const ScreenRect& r) { return IsCursorIn(window, r.x, r.y, r.x + r.w, r.y + r.h) != 0; }
+bool ClickedIn(const ScreenRect& r) { return TakeClickIn(r.x, r.y, r.x + r.w, r.y + r.h) != 0; }
+bool EnterDown() { return IsKeyDown(platform::kVkReturn) != 0; }
+
+int TakeArrow() {
+  if (TakeKey(platform::kVkDown)) return kNavDown;
+  if (TakeKey(platform::kVkUp)) return kNavUp;
+  if (TakeKey(platform::kVkRight)) return kNavRight;
+  if (TakeKey(platform::kVkLeft)) return kNavLeft;
+  return -1;
+}
+
+void AnnounceScreen(const ScreenLoop& loop) { platform::SetInputWait("screen", loop.detail); }
+
+// A pass runs every millisecond or so: the window is only sent a frame that changed.
+int EndScreenPass(ScreenLoop* loop) {
+  if (!WaitStep(1)) return 0;
+  const Surface& display = g_pictures[kDisplaySurface];
+  const Surface& scene = g_pictures[kSceneSurface];
+  const size_t bytes = static_cast<size_t>(kScreenW) * kScreenH * 2;
+  if (loop->presented && std::memcmp(display.pixels, scene.pixels, bytes) == 0) return 1;
+  CopyScreen(kDisplaySurface, kSceneSurface);
+  Present(0, 0, kScreenW, kScreenH, display, 0, 0);
+  loop->presented = true;
+  return 1;
+}
+
+void EndScreen() { platform::SetInputWait(nullptr); }
+
+}  // namespace qv

@@ -1,0 +1,49 @@
+// What the gallery screens share: rectangles on the 800 x 600 screen, copies
+// between the picture surfaces, the input tests, and one pass's ending.
+#pragma once
+#include <cstdint>
+
+namespace qv {
+
+struct ScreenRect {
+  int x, y, w, h;
+};
+
+// Whole-screen and rectangle copies between picture surfaces dst and src.
+void CopyScreen(int dst, int src);
+void CopyScreenRect(int dst, int src, const ScreenRect& r);
+// Copies src's rect (sx, sy, r.w, r.h) to r's place on dst.
+void CopyScreenRectFrom(int dst, const ScreenRect& r, int src, int sx, int sy);
+// The composition (surface 1) := the plain screen (surface 2) with r's
+// highlighted look (from surface 3).
+void HighlightItem(const ScreenRect& r);
+// Loads the named picture into picture surface n (a missing one is reported
+// by the loader and leaves the surface as it was).
+void LoadScreenPicture(const char* name, int n);
+
+// The pointer strictly inside r; a pending left click inside r (taken); the
+// Return key down.
+bool Hovered(uint32_t window, const ScreenRect& r);
+bool ClickedIn(const ScreenRect& r);
+bool EnterDown();
+// The arrow key pressed since the last look (taken), as a NavKey, or -1.
+int TakeArrow();
+
+// A screen's loop: announces its wait to the runner, and presents surface 1
+// when it differs from what the window shows.
+struct ScreenLoop {
+  int64_t detail;         // the wait's detail in the trace
+  bool presented = false;  // the first pass always presents
+};
+// Begins a new wait of kind "screen" (after the screen acted on input).
+void AnnounceScreen(const ScreenLoop& loop);
+// The end of a pass: WaitStep(1); 0 when it saw the stop request, else copy
+// surface 1 to surface 0, present it and 1.
+int EndScreenPass(ScreenLoop* loop);
+void EndScreen();
+
+// The waits' details: what the screen shows.
+enum ScreenKind : int { kScreenCgMenu = 0, kScreenCgPage = 1, kScreenCgPicture = 2, kScreenScenes = 3,
+                        kScreenMusicRoom = 4 };
+
+}  // namespace qv
