@@ -43,7 +43,7 @@ int MenuPass(uint32_t window, int* selection, ScreenLoop* loop) {
     if (!Hovered(window, r) && item != *selection) continue;
     HighlightItem(r);
     *selection = item;
-    if (ClickedIn(r) || EnterDown()) {
+    if (Confirmed(r)) {
       if (item == kCgMenuBack) CopyScreen(kComposed, kNormal);
       return item;
     }
@@ -140,9 +140,11 @@ PageOutcome SlotPass(Gallery& g) {
     if (!Hovered(g.window, r) && k != g.selection) continue;
     HighlightItem(r);
     g.selection = k;
-    if (!ClickedIn(r) && !EnterDown()) continue;
-    AnnounceScreen(g.loop);
-    if (!CgUnlocked(g.category, 9 * g.page + k)) return kStay;
+    if (!Confirmed(r)) continue;
+    if (!CgUnlocked(g.category, 9 * g.page + k)) {
+      AnnounceScreen(g.loop);
+      return kStay;
+    }
     return ViewPictures(g, 9 * g.page + k) ? kNewPage : kStopped;
   }
   return kStay;
@@ -155,7 +157,7 @@ PageOutcome ButtonPass(Gallery& g) {
     if (!Hovered(g.window, r) && item != g.selection) continue;
     HighlightItem(r);
     g.selection = item;
-    if (!ClickedIn(r) && !EnterDown()) continue;
+    if (!Confirmed(r)) continue;
     CopyScreen(kComposed, kNormal);
     if (item == kBack) return kLeave;
     g.page += item == kPrevious ? -1 : 1;

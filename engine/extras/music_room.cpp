@@ -49,7 +49,7 @@ void TrackPass(Room& r) {
   for (int k = 0; k < kTracks; ++k) {
     if (!Hovered(r.window, kItems[k]) && k != r.selection) continue;
     HighlightItem(kItems[k]);
-    if (!ClickedIn(kItems[k]) && !EnterDown()) continue;
+    if (!Confirmed(kItems[k])) continue;
     PlayTrack(r.window, k);
     AnnounceScreen(r.loop);
     return;
@@ -65,7 +65,7 @@ int ButtonPass(Room& r) {
       continue;
     }
     HighlightItem(rect);
-    if (!ClickedIn(rect) && !EnterDown()) continue;
+    if (!Confirmed(rect)) continue;
     CopyScreen(kComposed, kNormal);
     if (item == kBackItem) {
       StopMusic(r.window);

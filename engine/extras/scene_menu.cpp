@@ -82,9 +82,10 @@ int SlotPass(Menu& m) {
     m.selection = k;
     const bool unlocked = SceneUnlocked(6 * m.page + k);
     if (unlocked) DrawPreview(m.page, k);
-    if (!ClickedIn(r) && !EnterDown()) continue;
+    if (!Confirmed(r)) continue;
+    if (unlocked) return 6 * m.page + k;
     AnnounceScreen(m.loop);
-    return unlocked ? 6 * m.page + k : kNoResult;
+    return kNoResult;
   }
   return kNoResult;
 }
@@ -102,7 +103,7 @@ int ButtonPass(Menu& m) {
     if (!Hovered(m.window, r) && item != m.selection) continue;
     HighlightItem(r);
     m.selection = item;
-    if (!ClickedIn(r) && !EnterDown()) continue;
+    if (!Confirmed(r)) continue;
     CopyScreen(kComposed, kNormal);
     if (item == kBack) return kScreenStopped;
     m.page += item == kPrevious ? -1 : 1;

@@ -35,8 +35,11 @@ void LoadScreenPicture(const char* name, int n) {
 }
 
 bool Hovered(uint32_t window, const ScreenRect& r) { return IsCursorIn(window, r.x, r.y, r.x + r.w, r.y + r.h) != 0; }
-bool ClickedIn(const ScreenRect& r) { return TakeClickIn(r.x, r.y, r.x + r.w, r.y + r.h) != 0; }
-bool EnterDown() { return IsKeyDown(platform::kVkReturn) != 0; }
+bool Confirmed(const ScreenRect& r) {
+  const bool click = TakeClickIn(r.x, r.y, r.x + r.w, r.y + r.h) != 0;
+  const bool enter = TakeKey(platform::kVkReturn) != 0;
+  return click || enter;
+}
 
 int TakeArrow() {
   if (TakeKey(platform::kVkDown)) return kNavDown;

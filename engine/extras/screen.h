@@ -21,11 +21,12 @@ void HighlightItem(const ScreenRect& r);
 // by the loader and leaves the surface as it was).
 void LoadScreenPicture(const char* name, int n);
 
-// The pointer strictly inside r; a pending left click inside r (taken); the
-// Return key down.
+// The pointer strictly inside r.
 bool Hovered(uint32_t window, const ScreenRect& r);
-bool ClickedIn(const ScreenRect& r);
-bool EnterDown();
+// A pending left click inside r, or a press of Return (which also latches a
+// click at the pointer); both are taken, so that one press, however long
+// held, confirms only once and not the next screen's item too.
+bool Confirmed(const ScreenRect& r);
 // The arrow key pressed since the last look (taken), as a NavKey, or -1.
 int TakeArrow();
 
