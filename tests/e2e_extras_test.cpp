@@ -140,5 +140,93 @@ TEST_F(Extras, TheCategoryMenuReturnsTheChoiceBackAndRefusesABadRegister) {
   EXPECT_EQ(ScreenWaits(r, 1), 0) << "the bad category opened nothing";
 }
 
+// A preview sheet whose four quadrants have colours of their own.
+uint16_t QuadrantColour(int quadrant) { return static_cast<uint16_t>(0x0100 + quadrant); }
+std::string PreviewSheet() {
+  return Bmp16(800, 600, [](int x, int y) -> uint16_t { return x >= 720 || y >= 540 ? 0 : QuadrantColour((x >= 360) + 2 * (y >= 270)); });
+}
+
+// Scene 7 (page 1, slot 1; register 112) is the one unlocked scene.
+TEST_F(Extras, TheSceneMenuShowsUnlockedPreviewsOnlyAndReturnsTheScene) {
+  const char looks[] = "ABCD";
+  for (int page = 0; page < 7; ++page)
+    for (int look = 0; look < 4; ++look)
+      game.cg.push_back({"Scn" + std::to_string(page) + looks[look] + ".bmp", SolidBmp16(800, 600, PageColour(page, look))});
+  for (int sheet = 1; sheet <= 11; ++sheet) {
+    char name[16];
+    std::snprintf(name, sizeof name, "pv%02d.bmp", sheet);
+    game.cg.push_back({name, sheet == 2 ? PreviewSheet() : SolidBmp16(800, 600, 0x7FFF)});
+  }
+  RunResult r = Play("53(@G112,1)\n53(@G111,2)\n79(@I2)\n79(@I3)\n%\n",
+                     "idle 5000\nclick 530 562\nidle 5000\n"
+                     "move 490 87\nwait 20\nshot locked\nmove 690 87\nwait 20\nshot unlocked\n"
+                     "click 690 87\nidle 5000\nrclick 400 300\nidle 5000\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(Pixel("locked", 100, 300), PageColour(1, 0)) << "a hovered locked scene shows no preview";
+  EXPECT_EQ(Pixel("locked", 450, 60), PageColour(1, 1)) << "but is highlighted";
+  EXPECT_EQ(Pixel("unlocked", 100, 300), QuadrantColour(3)) << "scene 7: the last quadrant of pv02";
+  EXPECT_EQ(Pixel("unlocked", 650, 60), PageColour(1, 3)) << "its thumbnail, highlighted";
+  EXPECT_EQ(r.dump["I"][2], 7);
+  EXPECT_EQ(r.dump["I"][3], 255) << "a right click";
+}
+
+class MusicRoom : public Extras {
+ protected:
+  void SetUp() override {
+    Extras::SetUp();
+    game.cg.push_back({"sound00A.bmp", SolidBmp16(800, 600, 0x0001)});
+    game.cg.push_back({"sound00B.bmp", SolidBmp16(800, 600, 0x0002)});
+    game.cg.push_back({"sound00C.bmp", SolidBmp16(800, 600, 0x0003)});
+    for (int t = 1; t <= 6; ++t) game.loose["BGM0" + std::to_string(t) + ".mid"] = OneNoteMidi(60 + t, 64);
+  }
+  // The MIDI events as "event name".
+  static std::vector<std::string> Midi(const RunResult& r) {
+    std::vector<std::string> out;
+    for (const json& e : Events(r, "midi")) out.push_back(e.value("event", "") + " " + e.value("name", ""));
+    return out;
+  }
+};
+
+TEST_F(MusicRoom, ATrackPlaysMarkedWhateverTheMusicSettingSaysAndLeavingStopsIt) {
+  game.AddScenario("QV.dat", "53(@I1,1)\n");
+  game.Run("");
+  std::string out;
+  ASSERT_EQ(RunCommand(QvTool() + " save edit --profile " + (game.dir / "qv-profile.toml") + " " +
+                           (game.dir / "QVSave.dat") + " --set-setting music_on=0",
+                       &out),
+            0)
+      << out;
+  game.script.clear();
+  RunResult r = Play("85(0)\n53(@I1,2)\n%\n",
+                     "idle 5000\nclick 527 230\nidle 5000\nmove 1 1\nwait 20\nshot playing\n"
+                     "click 600 562\nidle 5000\nmove 1 1\nwait 20\nshot stopped\n"
+                     "key DOWN\nwait 100\nkey DOWN\nwait 100\nkey RETURN\nidle 5000\nmove 1 1\nwait 20\nshot track6\n"
+                     "rclick 400 300\nidle 5000\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(Pixel("playing", 500, 200), 0x0003) << "track 3 in its playing look";
+  EXPECT_EQ(Pixel("playing", 100, 200), 0x0001);
+  EXPECT_EQ(Pixel("stopped", 500, 200), 0x0001) << "the mark is gone, and the stop button's highlight took the track's";
+  EXPECT_EQ(Pixel("track6", 650, 400), 0x0003) << "Down, Down from none: track 3, then track 6";
+  EXPECT_EQ(Pixel("track6", 500, 200), 0x0001) << "one mark at a time";
+  EXPECT_EQ(Midi(r), (std::vector<std::string>{"play BGM03.mid", "stop BGM03.mid", "play BGM06.mid", "stop BGM06.mid"}));
+  EXPECT_EQ(r.dump["I"][1], 2) << "the script goes on after the room";
+}
+
+TEST_F(MusicRoom, TheBackButtonStopsTheMusicAndDownFromBackSelectsStop) {
+  RunResult r = Play("85(0)\n53(@I1,2)\n%\n",
+                     "idle 5000\nclick 300 230\nidle 5000\nmove 1 1\n"
+                     "key RIGHT\nwait 60\nkey RIGHT\nwait 60\nkey RIGHT\nwait 60\nkey RIGHT\nwait 60\n"
+                     "key RIGHT\nwait 60\nkey RIGHT\nwait 60\nkey RIGHT\nwait 60\nkey RIGHT\nwait 60\n"
+                     "key DOWN\nwait 60\nkey RETURN\nidle 5000\nshot stop\n"
+                     "key RIGHT\nwait 60\nkey RETURN\nidle 5000\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_EQ(Midi(r), (std::vector<std::string>{"play BGM02.mid", "stop BGM02.mid"}))
+      << "Down from back is stop, which stops; back then leaves with nothing to stop";
+  EXPECT_EQ(Pixel("stop", 300, 200), 0x0001) << "stop removed the mark";
+  EXPECT_EQ(r.dump["I"][1], 2);
+}
+
 }  // namespace
 }  // namespace qvtest
