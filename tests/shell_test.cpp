@@ -149,6 +149,30 @@ TEST(Profile, TitleNamesTheWindowInShiftJis) {
   EXPECT_EQ(platform::SjisToUtf8(qv::g_profile.title), "qv デモゲーム");
 }
 
+// Categories the profile does not give keep the product's counts and registers.
+TEST(Profile, ReadsTheGalleryCatalogueOverItsDefaults) {
+  qvtest::TempDir dir;
+  qvtest::WriteFile(dir / "p.toml", qvtest::DefaultProfileText() +
+                                        "[[cg_category]]\ncategory = 3\nfirst_register = 10\nnames = [\"A01-0121\", \"B\"]\n");
+  char error[256];
+  ASSERT_EQ(qv::LoadProfile((dir / "p.toml").c_str(), error, sizeof error), 1) << error;
+  EXPECT_EQ(qv::g_cgCatalogue[3].pictures, 2);
+  EXPECT_EQ(qv::g_cgCatalogue[3].firstRegister, 10);
+  EXPECT_STREQ(qv::g_cgCatalogue[3].names[0], "A01-0121");
+  EXPECT_EQ(qv::CgPages(3), 1);
+  const int pictures[10] = {37, 45, 18, 20, 26, 13, 30, 30, 39, 33}, pages[10] = {5, 5, 2, 3, 3, 2, 4, 4, 5, 4};
+  for (int g = 0; g < 10; ++g) {
+    if (g == 3) continue;
+    EXPECT_EQ(qv::g_cgCatalogue[g].pictures, pictures[g]) << g;
+    EXPECT_EQ(qv::g_cgCatalogue[g].firstRegister, 500 + 50 * g) << g;
+    EXPECT_EQ(qv::CgPages(g), pages[g]) << g;
+  }
+  qvtest::WriteFile(dir / "p.toml", qvtest::DefaultProfileText());
+  ASSERT_EQ(qv::LoadProfile((dir / "p.toml").c_str(), error, sizeof error), 1) << error;
+  EXPECT_EQ(qv::g_cgCatalogue[3].pictures, 20) << "a profile read again starts from the defaults";
+  EXPECT_EQ(qv::g_cgCatalogue[3].names[0][0], 0);
+}
+
 TEST(Profile, RefusesBadValuesWithAReason) {
   struct Case {
     std::string text;
@@ -166,6 +190,13 @@ TEST(Profile, RefusesBadValuesWithAReason) {
            qvtest::DefaultProfileText(),
        "'title' is longer than 127"},
       {"title = 5\n" + qvtest::DefaultProfileText(), "'title'"},
+      {qvtest::DefaultProfileText() + "[[cg_category]]\ncategory = 10\nnames = []\n", "category"},
+      {qvtest::DefaultProfileText() + "[[cg_category]]\ncategory = 1\nnames = []\n[[cg_category]]\ncategory = 1\nnames = []\n",
+       "given twice"},
+      {qvtest::DefaultProfileText() + "[[cg_category]]\ncategory = 1\npictures = 2\nnames = [\"a\"]\n", "each of the 2"},
+      {qvtest::DefaultProfileText() + "[[cg_category]]\ncategory = 1\nfirst_register = 1000\nnames = [\"a\", \"b\"]\n",
+       "first_register"},
+      {qvtest::DefaultProfileText() + "[[cg_category]]\ncategory = 1\nnames = [1]\n", "strings"},
   };
   qvtest::TempDir dir;
   for (const Case& c : cases) {
