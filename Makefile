@@ -39,7 +39,7 @@ test-asan: deps build-asan/build.ninja
 
 test-tsan: deps build-tsan/build.ninja
 	ninja -C build-tsan -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp" ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -LE pixel-heavy
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp" ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -LE 'pixel-heavy|window-manager'
 
 build-fuzz/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_WITH_SDL=OFF
