@@ -55,13 +55,6 @@ Mix ReadMix(const std::string& path) {
   return m;
 }
 
-std::vector<json> Events(const RunResult& r, const std::string& ev) {
-  std::vector<json> out;
-  for (const json& e : r.trace)
-    if (e.value("ev", "") == ev) out.push_back(e);
-  return out;
-}
-
 double T(const json& e) { return e.value("t", 0.0); }
 
 // The same game run twice gives the same mix, sample for sample.
@@ -100,7 +93,7 @@ TEST_F(SoundGame, AVoicePlaysOverItsMessageStopsOnAdvanceAndCutsALoopingEffect) 
   RunResult r = Run("30(se01,1)\n47(1000)\n#係員=v01\n&1\"「こんにちは」\"\n47(500)\n",
                     "idle\nwait 600\nclick 400 300\nidle\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  std::vector<json> sounds = Events(r, "sound");
+  std::vector<json> sounds = TraceEvents(r, "sound");
   ASSERT_EQ(sounds.size(), 3u) << r.stderrText;
   EXPECT_EQ(sounds[0].value("name", ""), "se01");
   EXPECT_EQ(sounds[1].value("name", ""), "v01");
@@ -110,7 +103,7 @@ TEST_F(SoundGame, AVoicePlaysOverItsMessageStopsOnAdvanceAndCutsALoopingEffect) 
   EXPECT_NEAR(mix.Level(effect + 100, effect + 900), kEffect, 0.01);  // it loops past its 250 ms
   EXPECT_NEAR(mix.Level(voice + 20, stop - 20), kVoice, 0.01);       // the voice alone: the effect stopped
   EXPECT_LT(mix.Level(stop + 20, stop + 400), 0.001);               // nothing after the advance
-  EXPECT_TRUE(Events(r, "errorbox").empty());
+  EXPECT_TRUE(TraceEvents(r, "errorbox").empty());
   EXPECT_EQ(r.dump["sound"]["wave_name"], "se01");
   EXPECT_EQ(r.dump["sound"]["wave_state"], 1);
 
@@ -129,7 +122,7 @@ TEST_F(SoundGame, ALooseFileWinsOverThePackAndWhatCannotPlaySaysSo) {
   game.loose["Wave/ulaw.wav"] = SoxWave(sox, 0.5, 1000, 0.5, "-e u-law -c 1");
   RunResult r = Run("W01,\n30(dup,0)\n47(300)\n30(packed,0)\n47(300)\n30(huge,0)\n30(ulaw,0)\n30(dup,7)\n47(100)\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  std::vector<json> sounds = Events(r, "sound");
+  std::vector<json> sounds = TraceEvents(r, "sound");
   ASSERT_EQ(sounds.size(), 5u);
   EXPECT_EQ(sounds[0].value("name", ""), "W01");  // the 'W' statement's whole token
   EXPECT_NEAR(mix.Level(T(sounds[1]) + 20, T(sounds[1]) + 280), kVoice, 0.01);
@@ -145,7 +138,7 @@ TEST_F(SoundGame, WithVoiceOffNothingPlays) {
   SetSettings("--set-setting voice_on=0");
   RunResult r = Run("30(se01,1)\n47(300)\n30(se01,2)\n47(100)\n30(se01,0)\n47(300)\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  EXPECT_EQ(Events(r, "sound").size(), 3u);
+  EXPECT_EQ(TraceEvents(r, "sound").size(), 3u);
   ASSERT_GT(mix.Ms(), 700);
   EXPECT_EQ(mix.Level(0, mix.Ms()), 0.0);
   EXPECT_EQ(r.dump["sound"]["wave_state"], 0);  // the command records all the same
@@ -158,7 +151,7 @@ TEST_F(SoundGame, AMidiPieceRepeatsWithoutAGapAndTheSameRequestGoesOn) {
   game.loose["Bgm.mid"] = MidiFile(0, 96, {organ});  // 192 ticks: one second
   RunResult r = Run("33(bgm.mid,0)\n47(1500)\n33(BGM.MID,1)\n47(2000)\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  std::vector<json> midi = Events(r, "midi");
+  std::vector<json> midi = TraceEvents(r, "midi");
   std::vector<std::string> events;
   for (const json& e : midi) events.push_back(e.value("event", ""));
   ASSERT_FALSE(events.empty());
@@ -184,8 +177,8 @@ TEST_F(SoundGame, WithMusicOffRequestsAreRecordedWithoutPlaying) {
   SetSettings("--set-setting music_on=0");
   RunResult r = Run("33(bgm.mid,0)\n47(500)\n35(x.wav,1)\n31(3,0)\n47(100)\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  EXPECT_TRUE(Events(r, "midi").empty());
-  EXPECT_TRUE(Events(r, "errorbox").empty());  // no wave music was opened
+  EXPECT_TRUE(TraceEvents(r, "midi").empty());
+  EXPECT_TRUE(TraceEvents(r, "errorbox").empty());  // no wave music was opened
   EXPECT_EQ(mix.Level(0, mix.Ms()), 0.0);
   json sound = r.dump["sound"];
   EXPECT_EQ(sound["midi_name"], "bgm.mid");
@@ -201,7 +194,7 @@ TEST_F(SoundGame, CdTracksPlayFromRipsAndAMissingOneLeavesTheScriptRunning) {
   game.loose["CD/TRACK02.ogg"] = ReadFile(sox / "t.ogg");
   RunResult r = Run("31(5,0)\n53(@I1,1)\n31(2,1)\n47(2500)\n32(@I2)\n31(2,2)\n47(200)\n32(@G2)\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  std::vector<json> cd = Events(r, "cd");
+  std::vector<json> cd = TraceEvents(r, "cd");
   ASSERT_GE(cd.size(), 3u);
   EXPECT_EQ(cd[0].value("track", 0), 5);
   EXPECT_EQ(cd[0].value("missing", 0), 1);
@@ -222,7 +215,7 @@ TEST_F(SoundGame, StreamedWaveMusicPlaysOnceOrRepeatingAndAMissingFileSaysSoOnce
       "35(music.wav,1)\n47(1300)\n36(@I3)\n47(1000)\n36(@I4)\n35(0,2)\n47(200)\n35(none.wav,0)\n47(50)\n"
       "35(music.wav,0)\n47(1800)\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  std::vector<json> wave = Events(r, "bgmwave");
+  std::vector<json> wave = TraceEvents(r, "bgmwave");
   ASSERT_EQ(wave.size(), 4u);
   EXPECT_EQ(wave[0].value("event", ""), "play");
   EXPECT_EQ(wave[1].value("event", ""), "stop");

@@ -38,6 +38,31 @@ int StorePlayTime(int (*get)(uint32_t, int32_t*), const char* errorText) {
   return 1;
 }
 
+void MidiRequest(const char* name, int state) { PlayMidi(kMainWindow, name, state); }
+void WaveRequest(const char* name, int state) { RequestBgmWave(kMainWindow, name, state); }
+
+// Commands 33 and 35: modes 0 and 1 play as states first and first + 1 when
+// music is on; mode 2 stops (state first + 2) whether music is on or not.
+// The request is recorded either way.
+int PlayNamedMusic(char* field, size_t size, int32_t* state, int first, void (*request)(const char*, int),
+                   const char* errorText) {
+  char name[kTokenSize];
+  ArgText(name);
+  const int32_t mode = ArgIntLast();
+  if (mode < 0 || mode > 2) {
+    ErrorBox(errorText);
+    return 1;
+  }
+  if (mode == 2) {
+    request("0", first + 2);
+    Record(field, size, state, "", first + 2);
+  } else {
+    if (MusicOn()) request(name, first + mode);
+    Record(field, size, state, name, first + mode);
+  }
+  return 1;
+}
+
 }  // namespace
 
 int CmdPlayWave() {
@@ -70,45 +95,15 @@ int CmdPlayCD() {
 int CmdPlayTimeGetCD() { return StorePlayTime(GetCdPlayTime, J("PlayTimeGetCD命令の第１引数が不正です")); }
 
 int CmdPlayMIDI() {
-  char name[kTokenSize];
-  ArgText(name);
-  const int32_t mode = ArgIntLast();
-  GameState& g = g_game;
-  switch (mode) {
-    case 0:
-    case 1:
-      if (MusicOn()) PlayMidi(kMainWindow, name, 4 + mode);
-      Record(g.midiName, sizeof g.midiName, &g.midiState, name, 4 + mode);
-      break;
-    case 2:
-      PlayMidi(kMainWindow, "0", 6);
-      Record(g.midiName, sizeof g.midiName, &g.midiState, "", 6);
-      break;
-    default: ErrorBox(J("ＭＩＤＩ再生形式エラー")); break;
-  }
-  return 1;
+  return PlayNamedMusic(g_game.midiName, sizeof g_game.midiName, &g_game.midiState, 4, MidiRequest,
+                        J("ＭＩＤＩ再生形式エラー"));
 }
 
 int CmdPlayTimeGetMIDI() { return StorePlayTime(GetMidiPlayTime, J("PlayTimeGetMIDI命令の第１引数が不正です")); }
 
 int CmdPlayBGMWAVE() {
-  char name[kTokenSize];
-  ArgText(name);
-  const int32_t mode = ArgIntLast();
-  GameState& g = g_game;
-  switch (mode) {
-    case 0:
-    case 1:
-      if (MusicOn()) RequestBgmWave(kMainWindow, name, 7 + mode);
-      Record(g.bgmWaveName, sizeof g.bgmWaveName, &g.bgmWaveState, name, 7 + mode);
-      break;
-    case 2:
-      RequestBgmWave(kMainWindow, "0", 9);
-      Record(g.bgmWaveName, sizeof g.bgmWaveName, &g.bgmWaveState, "", 9);
-      break;
-    default: ErrorBox(J("ＢＧＭＷＡＶＥ再生形式エラー")); break;
-  }
-  return 1;
+  return PlayNamedMusic(g_game.bgmWaveName, sizeof g_game.bgmWaveName, &g_game.bgmWaveState, 7, WaveRequest,
+                        J("ＢＧＭＷＡＶＥ再生形式エラー"));
 }
 
 int CmdPlayTimeGetBGMWAVE() {

@@ -185,6 +185,13 @@ BackgroundQv::~BackgroundQv() {
   waitpid(pid, nullptr, 0);
 }
 
+std::vector<json> TraceEvents(const RunResult& r, const std::string& ev) {
+  std::vector<json> out;
+  for (const json& e : r.trace)
+    if (e.value("ev", "") == ev) out.push_back(e);
+  return out;
+}
+
 namespace {
 std::string BigEndian(uint32_t v, int bytes) {
   std::string s;

@@ -48,6 +48,8 @@ RunResult RunQv(const std::vector<std::string>& args, const std::string& inputSc
 // The texts of the trace's events of one kind ("errorbox", "msgbox", ...).
 std::vector<std::string> EventTexts(const RunResult& r, const std::string& ev, const std::string& key = "text");
 const json* FindEvent(const RunResult& r, const std::string& ev);
+// Every event of one kind, in order.
+std::vector<json> TraceEvents(const RunResult& r, const std::string& ev);
 
 // A qv --headless run in the background, for tests that signal or kill it.
 struct BackgroundQv {
