@@ -289,3 +289,28 @@ TEST_F(SoundGame, AVoiceLineNeedsItsEqualsSignAndIsSkippedWhileCtrlIsHeld) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Music off at the start: the request is only recorded, and switching music
+// on in the config window starts the recorded piece.
+TEST_F(SoundGame, SwitchingMusicOnInTheConfigWindowStartsTheRecordedPiece) {
+  std::string organ = Bytes({0x00, 0xC0, 19, 0x00, 0x90, 60, 110, 0x81, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  game.loose["Bgm.mid"] = MidiFile(0, 96, {organ});
+  SetSettings("--set-setting music_on=0");
+  RunResult r = Run("33(bgm.mid,0)\n47(500)\n88(0)\n47(1500)\n", "idle\nselect 1013 0\npress 1\nidle\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  std::vector<json> midi = TraceEvents(r, "midi");
+  ASSERT_FALSE(midi.empty()) << r.stderrText;
+  EXPECT_EQ(midi[0].value("event", ""), "play");
+  EXPECT_EQ(midi[0].value("name", ""), "bgm.mid");
+  double started = T(midi[0]);
+  EXPECT_GT(started, 500);  // not before the window
+  EXPECT_LT(mix.Level(0, started), 0.0001);
+  EXPECT_GT(mix.Level(started + 50, started + 1000), 0.01);
+  EXPECT_EQ(r.dump["settings"].value("music_on", -1), 1);
+}
+
+}  // namespace
+}  // namespace qvtest
