@@ -132,6 +132,7 @@ TEST(Startup, InstallInformationFile) {
     RunResult missing = RunQv({"--drive", "E=" + c.path + "/e", "--drive", "C=" + c.path + "/c", "--os", k.os});
     EXPECT_EQ(EventTexts(missing, "errorbox"), std::vector<std::string>{"ゲームがインストールされていません"});
     EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.stderrText.find("qv --game DIR"), std::string::npos) << "the way out:\n" << missing.stderrText;
 
     WriteFile(k.folder + "/qv.ifo", "");
     RunResult empty = RunQv({"--drive", "E=" + c.path + "/e", "--drive", "C=" + c.path + "/c", "--os", k.os});
@@ -182,6 +183,20 @@ TEST(Startup, CommandLineMistakesEndWithCodeTwo) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << "\n" << r.stderrText;
     EXPECT_NE(r.stderrText.find(c.said), std::string::npos) << c.args[0] << "\n" << r.stderrText;
     EXPECT_TRUE(r.trace.empty()) << c.args[0] << ": the engine did not start";
+  }
+}
+
+// --help lists the options and --version names the program, both on stdout with 0.
+TEST(Startup, HelpAndVersionAnswerAndEnd) {
+  struct Case {
+    const char* arg;
+    const char* said;
+  } cases[] = {{"--help", "--game"}, {"--help", "--version"}, {"--version", "qv 0."}};
+  for (const Case& c : cases) {
+    std::string out;
+    int status = RunCommand(std::string(QV_BIN_DIR) + "/qv " + c.arg, &out);
+    EXPECT_EQ(status, 0) << c.arg;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.arg << "\n" << out;
   }
 }
 

@@ -57,11 +57,18 @@ void InstallInfoPath(char* out, size_t size) {
   }
 }
 
+// The original's box, then a hint for the player on stderr: the box names no way out.
+void ReportNotInstalled() {
+  ErrorBox(J("ゲームがインストールされていません"));
+  std::fprintf(stderr, "qv: no installed game found; to play a game folder (CG/, Script/, WAVE/, "
+                       "qv-profile.toml) run: qv --game DIR\n");
+}
+
 // Reads qv.ifo; returns 0 after the "not installed" box.
 int ReadInstallInfo(InstallInfo* info) {
   int read = ReadInstallInfoFile(info);
   if (read == 1) return 1;
-  ErrorBox(J("ゲームがインストールされていません"));
+  ReportNotInstalled();
   if (read < 0) {
     char path[600];
     InstallInfoPath(path, sizeof path);

@@ -119,6 +119,7 @@ bool StartSound(const Options& o, bool windowed, std::string* error) {
 int main(int argc, char** argv) {
   Options o;
   CLI::App app{"qv: runs the game", "qv"};
+  app.set_version_flag("--version", std::string("qv ") + QV_VERSION);
   app.add_flag("--headless", o.headless, "run without a window, from an input script");
   app.add_option("--game", o.game, "the game folder (CG/, Script/, WAVE/, qv-profile.toml); replaces qv.ifo");
   app.add_option("--drive", o.drives, "map a drive letter to a host folder: L=PATH");
