@@ -49,16 +49,29 @@ void PointerAt(int wx, int wy, int* px, int* py) {
   SetCursorPosition(*px, *py);
 }
 
+// Alt+Enter is full screen and back as F4 is: the game sees F4, never the
+// Enter (which would click). Its release is F4's whether Alt is still held or not.
+bool g_altEnterHeld = false;
+
+int GameKeyOf(const SDL_KeyboardEvent& e, bool down) {
+  bool enter = e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER;
+  if (!enter) return VirtualKeyOf(e.keysym.sym);
+  if (down && !e.repeat && (e.keysym.mod & KMOD_ALT)) g_altEnterHeld = true;
+  if (!g_altEnterHeld) return VirtualKeyOf(e.keysym.sym);
+  if (!down) g_altEnterHeld = false;
+  return e.repeat ? 0 : kVkF4;
+}
+
 void OnKey(const SDL_KeyboardEvent& e) {
   bool down = e.type == SDL_KEYDOWN;
   DialogBox* box = OpenBox();
-  int vk = VirtualKeyOf(e.keysym.sym);
   if (box && down) {
     if (e.repeat) return;  // a key held since before the box opened does not answer it
     DialogKey key;
     if (BoxKeyOf(e.keysym.sym, e.keysym.mod, &key)) box->OnKey(key);
     return;
   }
+  int vk = GameKeyOf(e, down);
   if (vk > 0) EngineKey(static_cast<uint8_t>(vk), down);
 }
 
