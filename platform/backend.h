@@ -43,6 +43,9 @@ struct Backend {
   void (*captureMouse)(bool on) = nullptr;
   // Any thread: the desktop's size now, when it can change while running.
   void (*desktopSize)(int* w, int* h) = nullptr;
+  // Main thread: a short notice for the player over the picture for a few
+  // seconds, drawn by the backend only (never into the backing image).
+  void (*showNotice)(const std::string& utf8Text) = nullptr;
   // The backend keeps the pointer's position itself, from its own device
   // events; otherwise the position of each mouse message it hands over is it.
   bool tracksCursor = false;

@@ -348,6 +348,12 @@ void ReadShownRect(int x, int y, int w, int h, uint32_t* out) {
     if (!covered || rows[i] != under[i]) out[i] = Widen555(rows[i]);  // the cover keeps its own colours
 }
 
+void ShowNotice(const std::string& utf8Text) {
+  TraceEvent("notice").Utf8("text", utf8Text);
+  Backend* b = CurrentBackend();
+  if (b && b->showNotice) b->showNotice(utf8Text);
+}
+
 bool WriteBackingImagePng(const char* hostPath) {
   std::vector<uint32_t> shown(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   ReadShownRect(0, 0, kScreenWidth, kScreenHeight, shown.data());

@@ -3,6 +3,7 @@
 // image that Present copies into and the backend shows.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -21,6 +22,7 @@ enum : uint8_t {
   kVkLButton = 0x01, kVkRButton = 0x02, kVkMButton = 0x04, kVkBack = 0x08, kVkReturn = 0x0D,
   kVkTab = 0x09, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkEscape = 0x1B, kVkSpace = 0x20,
   kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkF4 = 0x73,
+  kVkF5 = 0x74, kVkF9 = 0x78, kVkF12 = 0x7B,
 };
 
 struct WindowMessage {
@@ -100,6 +102,9 @@ void ReadBackingRect(int x, int y, int w, int h, uint16_t* out);
 // Writes what the window shows (the cover when there is one, else the
 // backing image) as an RGB PNG file; false on failure.
 bool WriteBackingImagePng(const char* hostPath);
+// Main thread: tells the player something for a moment (the window shows it
+// over the picture; screenshots never include it); traced as "notice".
+void ShowNotice(const std::string& utf8Text);
 
 // A picture over the whole window (a movie's frame): 800x600 0xAARRGGBB
 // pixels, top row first. While it is shown the window shows it instead of

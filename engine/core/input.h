@@ -16,6 +16,7 @@ struct InputLatches {
   std::atomic<int32_t> enter{0}, back{0};
   std::atomic<int32_t> left{0}, up{0}, right{0}, down{0};
   std::atomic<int32_t> hotS{0}, hotL{0}, hotP{0}, hotB{0}, hotE{0}, hotQ{0};
+  std::atomic<int32_t> quickSave{0}, quickLoad{0};  // F5, F9
   std::atomic<int32_t> skipMode{0};
 };
 extern InputLatches g_input;

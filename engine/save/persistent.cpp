@@ -37,15 +37,7 @@ int s_existingFileProtected = 0;
 uint8_t* TakeScratch() { return new (std::nothrow) uint8_t[kSaveFileSize]; }
 
 int WriteImageSafely(const uint8_t* image) {
-  platform::FileHandle h = platform::FileOpen(kTempFileName, platform::kWrite, platform::kCreateAlways);
-  if (h == platform::kInvalidFile) return 0;
-  uint32_t written = 0;
-  int ok = platform::FileWrite(h, image, kSaveFileSize, &written) && written == kSaveFileSize &&
-           platform::FileFlush(h);
-  ok = platform::FileClose(h) && ok;
-  if (ok) ok = platform::FileRename(kTempFileName, kSaveFileName);
-  if (!ok) platform::FileDelete(kTempFileName);
-  return ok;
+  return WriteFileSafely(kSaveFileName, kTempFileName, image, kSaveFileSize);
 }
 
 // Progress written during play. The block as it was last written tells
@@ -201,6 +193,17 @@ int LoadPersistentState(uint32_t /*window: the platform's boxes always sit over 
 }
 
 void WaitForProgressWrite() { FinishProgressWrite(); }
+
+int WriteFileSafely(const char* name, const char* tempName, const uint8_t* data, uint32_t size) {
+  platform::FileHandle h = platform::FileOpen(tempName, platform::kWrite, platform::kCreateAlways);
+  if (h == platform::kInvalidFile) return 0;
+  uint32_t written = 0;
+  int ok = platform::FileWrite(h, data, size, &written) && written == size && platform::FileFlush(h);
+  ok = platform::FileClose(h) && ok;
+  if (ok) ok = platform::FileRename(tempName, name);
+  if (!ok) platform::FileDelete(tempName);
+  return ok;
+}
 
 void WriteProgressIfDue() {
   uint32_t now = platform::Now();

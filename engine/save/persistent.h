@@ -20,6 +20,9 @@ void WriteProgressIfDue();
 constexpr uint32_t kProgressWriteIntervalMs = 60000;
 // Returns once a progress write under way has ended (every write waits for it too).
 void WaitForProgressWrite();
+// Writes data to tempName, flushed, then renames it over name: a crash leaves
+// the old file or the new one, never half of one. 1 on success.
+int WriteFileSafely(const char* name, const char* tempName, const uint8_t* data, uint32_t size);
 // check value := 3 * (wrapping sum of G0..G799)
 int32_t CheckValueOf(const PersistentState& state);
 void RecomputeCheckValue();  // of g_persist

@@ -47,4 +47,25 @@ bool DecodeSaveFile(const std::vector<uint8_t>& data, const char* key46, Persist
   return true;
 }
 
+const char kQuickHeaderText[] = "QV quick save 1";
+static_assert(sizeof kQuickHeaderText == kQuickHeaderSize);
+
+std::vector<uint8_t> EncodeQuickSave(const GameState& state, uint8_t seedByte, const char* key46) {
+  std::vector<uint8_t> image(kQuickFileSize);
+  std::memcpy(image.data(), kQuickHeaderText, kQuickHeaderSize);
+  std::memcpy(image.data() + kQuickHeaderSize, &state, sizeof state);
+  ScrambleSaveBlock(image.data() + kQuickHeaderSize, sizeof state, seedByte, key46);
+  image[kQuickFileSize - 1] = seedByte;
+  return image;
+}
+
+bool DecodeQuickSave(const std::vector<uint8_t>& data, const char* key46, GameState* out) {
+  if (data.size() != kQuickFileSize || std::memcmp(data.data(), kQuickHeaderText, kQuickHeaderSize) != 0)
+    return false;
+  std::vector<uint8_t> block(data.begin() + kQuickHeaderSize, data.end() - 1);
+  ScrambleSaveBlock(block.data(), sizeof *out, data.back(), key46);
+  std::memcpy(out, block.data(), sizeof *out);
+  return true;
+}
+
 }  // namespace qv

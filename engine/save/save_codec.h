@@ -34,4 +34,12 @@ std::vector<uint8_t> EncodeSaveFile(const PersistentState& state, uint8_t seedBy
 // false when the data is not a save file (wrong size); the seed byte is returned in seedByte.
 bool DecodeSaveFile(const std::vector<uint8_t>& data, const char* key46, PersistentState* out, uint8_t* seedByte);
 
+// The quick slot's file: a 16-byte header text, one game-state record
+// scrambled as the save file's block is, and its seed byte.
+constexpr uint32_t kQuickHeaderSize = 16;
+constexpr uint32_t kQuickFileSize = kQuickHeaderSize + sizeof(GameState) + 1;
+std::vector<uint8_t> EncodeQuickSave(const GameState& state, uint8_t seedByte, const char* key46);
+// false when the data is not a quick save (wrong size or header).
+bool DecodeQuickSave(const std::vector<uint8_t>& data, const char* key46, GameState* out);
+
 }  // namespace qv

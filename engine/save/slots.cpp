@@ -15,11 +15,6 @@ namespace {
 // and need not be terminated.
 int FieldLength(const char* field, size_t size) { return static_cast<int>(strnlen(field, size)); }
 
-SaveTime LocalSaveTime() {
-  platform::LocalTime t = platform::LocalNow();
-  return SaveTime{t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.millisecond};
-}
-
 // Line 1-3 of a record, copied terminated into out.
 const char* LineOf(const GameState& state, int line, char (&out)[kNameSize + 1]) {
   out[0] = 0;
@@ -32,6 +27,11 @@ const char* LineOf(const GameState& state, int line, char (&out)[kNameSize + 1])
 }
 
 }  // namespace
+
+SaveTime LocalSaveTime() {
+  platform::LocalTime t = platform::LocalNow();
+  return SaveTime{t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.millisecond};
+}
 
 bool IsSlotIndex(int k) { return k >= 0 && k < kSaveSlots; }
 bool SlotInUse(int k) { return IsSlotIndex(k) && g_persist.records[k].inUse == 1; }

@@ -16,6 +16,8 @@ bool IsSlotIndex(int k);  // 0-11 (slot k + 1 to the player)
 bool SlotInUse(int k);
 GameState& Slot(int k);  // k must be a slot index
 
+SaveTime LocalSaveTime();  // now, as a slot records its save time
+
 // "%d/%02d/%02d %02d:%02d": year, month, day, hour, minute.
 void FormatSaveTime(const SaveTime& t, char* out, size_t size);
 // The slot's radio caption: its save time, or "NO DATA" when free.

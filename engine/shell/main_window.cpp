@@ -14,7 +14,9 @@
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/screenshot.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -45,6 +47,13 @@ void CountViewerPress() {
   OpenRegisterViewer();
 }
 
+// F12: the window's picture into the player's pictures folder.
+void TakeScreenshot() {
+  std::string path = SaveScreenshot(SjisToUtf8(g_profile.title));
+  TraceEvent("screenshot").Utf8("path", path);
+  ShowNotice(path.empty() ? "Screenshot failed" : "Screenshot saved: " + path);
+}
+
 void KeyDown(uint32_t key) {
   g_input.skipMode.store(0);
   switch (key) {
@@ -66,6 +75,9 @@ void KeyDown(uint32_t key) {
     case 'Q': g_input.hotQ.store(1); break;
     case 'S': g_input.hotS.store(1); break;
     case kVkF4: MainWindowProc(kMainWindow, kMsgToggleDisplay, 0, 0); break;
+    case kVkF5: g_input.quickSave.store(1); break;
+    case kVkF9: g_input.quickLoad.store(1); break;
+    case kVkF12: TakeScreenshot(); break;
     default: break;
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/text/message.h"
 #include "engine/ui/hide_window.h"
 #include "engine/ui/menu_buttons.h"
+#include "engine/ui/quick_keys.h"
 #include "engine/ui/system_dialog.h"
 #include "engine/ui/title_return.h"
 #include "platform/clock.h"
@@ -135,9 +136,9 @@ int OpenDialog(const Menu& m, int kind) {
 int TitleIfAgreed() { return AskReturnToTitle() ? kMenuAbandoned : kNoResult; }
 
 int HandleRequests(Menu& m) {
+  if (HandleQuickKeys(true)) return kMenuGameLoaded;
   bool s = g_input.hotS.load(), l = g_input.hotL.load(), e = g_input.hotE.load(), q = g_input.hotQ.load();
-  for (auto* r : {&g_input.hotS, &g_input.hotL, &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ})
-    r->store(0);
+  ClearMenuRequests();
   if (InNormalPlay() && s) return OpenDialog(m, kDialogSave);
   if (InNormalPlay() && l) return OpenDialog(m, kDialogLoad);
   if (e) return OpenDialog(m, kDialogConfig);

@@ -44,7 +44,8 @@ void DrawSceneWithoutWindow(const Surface& dst) {
 }
 
 void ClearMenuRequests() {
-  for (auto* r : {&g_input.hotS, &g_input.hotL, &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ})
+  for (auto* r : {&g_input.hotS, &g_input.hotL, &g_input.hotP, &g_input.hotB, &g_input.hotE, &g_input.hotQ,
+                  &g_input.quickSave, &g_input.quickLoad})
     r->store(0);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/text/message.h"
 #include "engine/ui/hide_window.h"
 #include "engine/ui/menu_buttons.h"
+#include "engine/ui/quick_keys.h"
 #include "engine/ui/system_dialog.h"
 #include "engine/ui/title_return.h"
 #include "platform/clock.h"
@@ -173,6 +174,7 @@ Outcome WaitPass(Wait& w, bool firstPass) {
     return kGoOn;
   }
   if (g_game.messageWindowShown == 1) {
+    if (HandleQuickKeys(false)) return kGoOn;
     if (HandleRequest(w) == kGoOn || HandleButtons(w) == kGoOn) return kGoOn;
   }
   if (firstPass) SetClickState(0, 0, 0);

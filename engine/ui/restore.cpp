@@ -71,7 +71,11 @@ void RestartMusic() {
 
 int RestoreGameState(int k) {
   if (!IsSlotIndex(k)) return 0;
-  GameState& slot = Slot(k);
+  RestoreGameStateFrom(Slot(k));
+  return 1;
+}
+
+void RestoreGameStateFrom(GameState& slot) {
   FontRecord font = RemakeFont(slot);
   // The blinker reads the scene on the main thread: it stops before the copy.
   SetBlinkActive(0);
@@ -85,7 +89,6 @@ int RestoreGameState(int k) {
   RunTransition(kTransitionDissolve, "0", 0);
   RestartMusic();
   g_game.scriptPosition = g_game.statementStart;
-  return 1;
 }
 
 int LoadSlot(int k) {

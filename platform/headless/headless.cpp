@@ -54,7 +54,8 @@ const KeyName kKeys[] = {
     {"RETURN", kVkReturn}, {"ENTER", kVkReturn}, {"ESCAPE", kVkEscape}, {"BACK", kVkBack},
     {"LEFT", kVkLeft}, {"UP", kVkUp}, {"RIGHT", kVkRight}, {"DOWN", kVkDown},
     {"CONTROL", kVkControl}, {"CTRL", kVkControl}, {"MENU", kVkMenu}, {"ALT", kVkMenu},
-    {"INSERT", kVkInsert}, {"F4", kVkF4}, {"SHIFT", kVkShift}, {"SPACE", kVkSpace},
+    {"INSERT", kVkInsert}, {"F4", kVkF4}, {"F5", kVkF5}, {"F9", kVkF9}, {"F12", kVkF12},
+    {"SHIFT", kVkShift}, {"SPACE", kVkSpace},
     {"TAB", kVkTab}, {"HOME", kVkHome}, {"END", kVkEnd}, {"PRIOR", kVkPrior}, {"NEXT", kVkNext},
 };
 
