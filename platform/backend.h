@@ -43,7 +43,7 @@ struct Backend {
   void (*captureMouse)(bool on) = nullptr;
   // Any thread: the desktop's size now, when it can change while running.
   void (*desktopSize)(int* w, int* h) = nullptr;
-  // Main thread: a short notice for the player over the picture for a few
+  // Any thread: a short notice for the player over the picture for a few
   // seconds, drawn by the backend only (never into the backing image).
   void (*showNotice)(const std::string& utf8Text) = nullptr;
   // The backend keeps the pointer's position itself, from its own device

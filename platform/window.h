@@ -102,7 +102,7 @@ void ReadBackingRect(int x, int y, int w, int h, uint16_t* out);
 // Writes what the window shows (the cover when there is one, else the
 // backing image) as an RGB PNG file; false on failure.
 bool WriteBackingImagePng(const char* hostPath);
-// Main thread: tells the player something for a moment (the window shows it
+// Any thread: tells the player something for a moment (the window shows it
 // over the picture; screenshots never include it); traced as "notice".
 void ShowNotice(const std::string& utf8Text);
 

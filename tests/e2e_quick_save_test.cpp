@@ -4,6 +4,7 @@
 // keys do nothing; the save file is never touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,9 +44,8 @@ std::vector<json> Events(const RunResult& r, const std::string& ev) {
 }
 
 int CountTexts(const RunResult& r, const std::string& text) {
-  int n = 0;
-  for (const json& e : Events(r, "text")) n += e.value("text", "") == text;
-  return n;
+  std::vector<std::string> texts = qvtest::EventTexts(r, "text");
+  return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
 
 class QuickSaveE2eTest : public ::testing::Test {

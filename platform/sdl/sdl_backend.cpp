@@ -122,6 +122,7 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   g_backend.warpCursor = Warp;
   g_backend.captureMouse = Capture;
   g_backend.desktopSize = DesktopSize;
+  g_backend.showNotice = QueueNotice;
   SetBackend(&g_backend);
   return true;
 }

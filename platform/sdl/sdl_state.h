@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/dialog_box.h"
@@ -56,6 +57,13 @@ struct State {
 
 State& S();
 bool OnMainThread();
+
+// sdl_notice.cpp: a notice asked for on any thread is made, shown and let go
+// on the main thread as the window renders.
+void QueueNotice(const std::string& utf8Text);
+void UpdateNotice();  // before a render: makes a new notice, ends an old one
+void DrawNotice();    // after the picture
+void DropNotice();    // the window closes
 
 // sdl_video.cpp
 bool OpenVideo(const char* utf8Title);

@@ -98,6 +98,7 @@ bool OpenVideo(const char* utf8Title) {
 void CloseVideo() {
   State& s = S();
   s.windowOpen = false;
+  DropNotice();
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.window) SDL_DestroyWindow(s.window);
@@ -273,6 +274,7 @@ void WarpPointer(int px, int py) {
 void Render() {
   State& s = S();
   if (!s.texture) return;
+  UpdateNotice();
   Rect r;
   if (s.dirtyPending.exchange(false)) {
     std::lock_guard<std::mutex> lock(s.dirtyMutex);
@@ -297,6 +299,7 @@ void Render() {
   SDL_RenderClear(s.renderer);
   SDL_Rect dest{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
   SDL_RenderCopy(s.renderer, s.texture, nullptr, &dest);
+  DrawNotice();
   SDL_RenderPresent(s.renderer);
 }
 
