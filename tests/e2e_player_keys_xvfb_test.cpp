@@ -1,0 +1,101 @@
+// The player's keys in a real window under Xvfb: Alt+Enter is F4 (and never
+// a click), and F12 writes the picture while the window shows a notice over
+// it for a moment, which the written picture never holds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/support.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using qvtest::json;
+using qvtest::WaitFor;
+using qvtest::Xvfb;
+
+class PlayerKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "compare"})
+      if (!qvtest::Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
+    std::string out;
+    game_ = dir_ / "game";
+    ASSERT_EQ(qvtest::RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " + game_, &out),
+              0)
+        << out;
+    qvtest::RunResult headless = qvtest::RunQv({"--game", game_, "--shots", dir_.path}, "idle 5000\nshot first\n");
+    ASSERT_FALSE(qvtest::ReadFile(dir_ / "first.png").empty()) << headless.stderrText;
+    std::filesystem::remove(game_ + "/QVSave.dat");
+    qvtest::MakeFolders(dir_ / "c");
+    qvtest::MakeFolders(dir_ / "pictures");
+  }
+  void TearDown() override { qvtest::Stop(qv_); }
+
+  void Start(const Xvfb& x) {
+    qv_ = qvtest::Spawn({std::string(QV_BIN_DIR) + "/qv", "--game", game_, "--no-startup-wait", "--trace",
+                         dir_ / "trace.jsonl", "--registry", dir_ / "registry.json", "--drive", "C=" + (dir_ / "c")},
+                        {{"DISPLAY", x.display()},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"XDG_RUNTIME_DIR", dir_.path},
+                         {"XDG_PICTURES_DIR", dir_ / "pictures"}},
+                        dir_ / "qv.log");
+    ASSERT_TRUE(WaitFor([&] { return Count("wait") > 0; })) << qvtest::ReadFile(dir_ / "qv.log");
+    window_ = qvtest::DemoWindow(x);
+    ASSERT_FALSE(window_.empty());
+  }
+  std::vector<json> Trace(const std::string& ev) {
+    std::vector<json> out;
+    for (const json& e : qvtest::ReadTrace(dir_ / "trace.jsonl"))
+      if (e.value("ev", "") == ev) out.push_back(e);
+    return out;
+  }
+  int Count(const std::string& ev) { return static_cast<int>(Trace(ev).size()); }
+  // Pixels of a picture that differ from the headless one ("" : the window's content now).
+  long DiffersFromFirst(const Xvfb& x, std::string picture = "") {
+    if (picture.empty()) {
+      picture = dir_ / "window.png";
+      x.Run("import -window " + window_ + " png:" + picture);
+    }
+    std::string out;
+    qvtest::RunCommand("compare -metric AE " + (dir_ / "first.png") + " '" + picture + "' null: 2>&1", &out);
+    return out.empty() ? -1 : std::atol(out.c_str());
+  }
+
+  qvtest::TempDir dir_;
+  std::string game_, window_;
+  pid_t qv_ = -1;
+};
+
+TEST_F(PlayerKeys, AltEnterTogglesFullScreenWithoutClicking) {
+  Xvfb x(dir_.path);
+  ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
+  Start(x);
+  int texts = Count("text");
+  x.Run("xdotool key --window " + window_ + " alt+Return");
+  ASSERT_TRUE(WaitFor([&] { return Count("display") >= 1; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  EXPECT_EQ(Trace("display").back().value("state", 0), 1);
+  x.Run("xdotool key --window " + window_ + " alt+KP_Enter");
+  ASSERT_TRUE(WaitFor([&] { return Count("display") >= 2; }, 20));
+  EXPECT_EQ(Trace("display").back().value("state", 0), 2);
+  EXPECT_EQ(Count("text"), texts) << "the Enter never reached the game as a click";
+}
+
+TEST_F(PlayerKeys, F12WritesThePictureAndTheNoticeStaysInTheWindow) {
+  Xvfb x(dir_.path);
+  ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
+  Start(x);
+  ASSERT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "the window shows the picture";
+  x.Run("xdotool key --window " + window_ + " F12");
+  ASSERT_TRUE(WaitFor([&] { return Count("screenshot") >= 1; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  std::string path = Trace("screenshot")[0].value("path", "");
+  ASSERT_EQ(path.rfind(dir_ / "pictures/qv/", 0), 0u) << path;
+  EXPECT_EQ(DiffersFromFirst(x, path), 0) << "the written picture holds no notice";
+  EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) > 0; }, 3)) << "the notice shows in the window";
+  EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "and goes after a moment";
+}
+
+}  // namespace
