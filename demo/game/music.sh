@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The MIDI pieces, written byte by byte: Title.mid (format 1: a tempo track,
 # a melody and a bass line) for the title menu, Story.mid (format 0) under
-# the story. Both repeat until the script changes the music.
+# the story. Both repeat until the script changes the music. The music
+# room's BGM01.mid to BGM06.mid follow.
 # usage: demo/game/music.sh GAME_DIR
 set -euo pipefail
 game=$1
@@ -42,3 +43,19 @@ bass="48:4 53:4 55:4 48:4"
 
 story="64:0.5 67:0.5 69:1 67:0.5 64:0.5 62:1 60:0.5 62:0.5 64:1 62:2 0:1"
 { header 0 1; chunk "$(track 0 73 70 "$story")"; } >"$game/Story.mid"
+
+# The music room's six pieces, BGM01.mid to BGM06.mid: a melody (one
+# instrument each) over a bass line, in format 1.
+room_melodies=(
+  "60:1 64:1 67:1 72:1 67:1 64:1 60:2"
+  "69:0.5 71:0.5 72:1 74:1 72:0.5 71:0.5 69:2 0:1"
+  "67:1 67:0.5 69:0.5 71:1 74:1 72:2 71:2"
+  "76:1.5 74:0.5 72:1 71:1 69:1 67:1 69:2"
+  "62:0.5 65:0.5 69:0.5 72:0.5 69:0.5 65:0.5 62:1 0:2"
+  "72:2 71:1 69:1 67:2 65:1 64:1"
+)
+room_programs=(0 11 24 40 56 73)
+for n in 1 2 3 4 5 6; do
+  { header 1 3; chunk "$tempo"; chunk "$(track 0 "${room_programs[$((n - 1))]}" 90 "${room_melodies[$((n - 1))]}")"
+    chunk "$(track 1 32 70 "$bass")"; } >"$game/BGM0$n.mid"
+done
