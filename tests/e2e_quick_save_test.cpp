@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -98,6 +99,15 @@ TEST_F(QuickSaveE2eTest, QuickSaveThenQuickLoadBringsTheGameBack) {
   EXPECT_EQ(state->I[7], 4321);
   EXPECT_EQ(state->saveTime.year, 2001);
   EXPECT_FALSE(std::filesystem::exists(QuickPath() + ".tmp"));
+
+  // Scrambled as the save file's block is: the tests' own generator, started
+  // from the sign-extended seed byte, undoes it.
+  std::string raw = qvtest::ReadFile(QuickPath());
+  EXPECT_EQ(raw.find("QV.dat"), std::string::npos) << "no plain text in the file";
+  savetest::TestLcg lcg{static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(raw.back())))};
+  std::string plain = raw.substr(qv::kQuickHeaderSize, sizeof(qv::GameState));
+  for (char& c : plain) c = static_cast<char>(c ^ qvtest::kTestScrambleKey[lcg.Draw() % 46]);
+  EXPECT_EQ(std::memcmp(plain.data(), state.get(), sizeof(qv::GameState)), 0);
 }
 
 // F9 without a quick file, F9 answered Cancel, and both keys while the game
@@ -129,6 +139,22 @@ TEST_F(QuickSaveE2eTest, TheKeysDoNothingWhereTheyMustNot) {
     EXPECT_EQ(r.dump["I"][7], 1);
     EXPECT_EQ(std::filesystem::exists(QuickPath()), c.quickFile);
   }
+}
+
+// F9 at a branch menu loads as the load dialog does there: the menu ends
+// and the game saved at message 1 goes on from it.
+TEST_F(QuickSaveE2eTest, AtABranchMenuTheKeysWorkToo) {
+  const char* menu =
+      "17(1)\n53(@I4,5)\n!1\"one\"\n"
+      "44(0,0,0,0,300,32,0,0,0,250,150,262,154,a)\n44(1,0,0,0,300,32,0,0,0,250,200,262,204,b)\n"
+      "53(@I4,6)\n39(@I4)\n!2\"chosen\"\n%\n";
+  RunResult r = Play(menu, "idle 5000\nkey F5\nidle 5000\nclick 400 560\nidle 5000\n"
+                           "answer ok\nkey F9\nidle 5000\n");
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_EQ(Events(r, "msgbox").size(), 1u);
+  EXPECT_EQ(CountTexts(r, "one"), 2);
+  EXPECT_EQ(CountTexts(r, "chosen"), 0);
+  EXPECT_EQ(r.dump["I"][4], 5);
 }
 
 // A damaged or foreign quick file is no quick save: F9 does nothing with it.
