@@ -53,9 +53,15 @@ void PointerAt(int wx, int wy, int* px, int* py) {
 // Enter (which would click). Its release is F4's whether Alt is still held or not.
 bool g_altEnterHeld = false;
 
+// The player's one-shot keys (quick save, quick load, screenshot) act once per press, not per repeat.
+bool OneShot(int vk) { return vk == kVkF5 || vk == kVkF9 || vk == kVkF12; }
+
 int GameKeyOf(const SDL_KeyboardEvent& e, bool down) {
   bool enter = e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER;
-  if (!enter) return VirtualKeyOf(e.keysym.sym);
+  if (!enter) {
+    int vk = VirtualKeyOf(e.keysym.sym);
+    return e.repeat && OneShot(vk) ? 0 : vk;
+  }
   if (down && !e.repeat && (e.keysym.mod & KMOD_ALT)) g_altEnterHeld = true;
   if (!g_altEnterHeld) return VirtualKeyOf(e.keysym.sym);
   if (!down) g_altEnterHeld = false;
