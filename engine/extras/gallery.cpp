@@ -27,12 +27,8 @@ constexpr ScreenRect kMenuItems[11] = {
     {319, 421, 160, 120}, {523, 421, 160, 120}, {680, 545, 100, 35},
 };
 
-constexpr int kPrevious = 9, kNext = 10, kBack = 11;
-constexpr ScreenRect PageItem(int item) {
-  if (item < 9) return {200 + 200 * (item % 3), 20 + 155 * (item / 3), 180, 135};
-  constexpr int kButtonX[3] = {350, 480, 680};
-  return {kButtonX[item - 9], 545, 100, 35};
-}
+constexpr int kPrevious = 9;  // then next 10, back 11
+constexpr ScreenRect PageItem(int slot) { return {200 + 200 * (slot % 3), 20 + 155 * (slot / 3), 180, 135}; }
 
 int MenuPass(uint32_t window, int* selection, ScreenLoop* loop) {
   const int arrow = TakeArrow();
@@ -122,13 +118,6 @@ int ViewPictures(Gallery& g, int i) {
   return 1;
 }
 
-bool ButtonOnPage(const Gallery& g, int item) {
-  const CgPageShape s = Shape(g);
-  if (item == kPrevious) return s.page > 0;
-  if (item == kNext) return s.page < s.pages - 1;
-  return true;
-}
-
 enum PageOutcome { kStay, kNewPage, kLeave, kStopped };
 
 // The slots: a confirmed unlocked one opens the view; a locked one ends the look at slots.
@@ -151,19 +140,13 @@ PageOutcome SlotPass(Gallery& g) {
 }
 
 PageOutcome ButtonPass(Gallery& g) {
-  for (int item = kPrevious; item <= kBack; ++item) {
-    if (!ButtonOnPage(g, item)) continue;
-    const ScreenRect r = PageItem(item);
-    if (!Hovered(g.window, r) && item != g.selection) continue;
-    HighlightItem(r);
-    g.selection = item;
-    if (!Confirmed(r)) continue;
-    CopyScreen(kComposed, kNormal);
-    if (item == kBack) return kLeave;
-    g.page += item == kPrevious ? -1 : 1;
-    return kNewPage;
+  const CgPageShape s = Shape(g);
+  switch (PageButtonPass(g.window, &g.selection, kPrevious, s.page == 0, s.page >= s.pages - 1)) {
+    case kPreviousPage: g.page -= 1; return kNewPage;
+    case kNextPage: g.page += 1; return kNewPage;
+    case kBackButton: return kLeave;
+    default: return kStay;
   }
-  return kStay;
 }
 
 PageOutcome PagePass(Gallery& g) {

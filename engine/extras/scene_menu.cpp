@@ -17,17 +17,13 @@ namespace {
 
 constexpr int kNormal = 2, kHighlighted = 3, kThumbs = 4, kThumbsHighlighted = 5, kFirstSheet = 6, kSecondSheet = 7;
 constexpr int kComposed = kSceneSurface;
-constexpr int kPrevious = 6, kNext = 7, kBack = 8;
+constexpr int kPrevious = 6;  // then next 7, back 8
 constexpr int kNoResult = -2, kNewPage = -3;
 constexpr int kTextOriginX = 118, kTextOriginY = 440;
 constexpr int kPreviewW = 360, kPreviewH = 270;
 constexpr ScreenRect kPreviewArea = {20, 195, kPreviewW, kPreviewH};
 
-constexpr ScreenRect SceneItem(int item) {
-  if (item < 6) return {400 + 200 * (item % 2), 20 + 155 * (item / 2), 180, 135};
-  constexpr int kButtonX[3] = {350, 480, 680};
-  return {kButtonX[item - 6], 545, 100, 35};
-}
+constexpr ScreenRect SceneItem(int slot) { return {400 + 200 * (slot % 2), 20 + 155 * (slot / 2), 180, 135}; }
 
 // The two preview sheets a page needs (sheet s holds scenes 4(s-1) to 4(s-1)+3).
 constexpr int kPageSheets[kScenePages][2] = {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {7, 8}, {8, 9}, {10, 11}};
@@ -90,26 +86,13 @@ int SlotPass(Menu& m) {
   return kNoResult;
 }
 
-bool ButtonOnPage(int page, int item) {
-  if (item == kPrevious) return page > 0;
-  if (item == kNext) return page < kScenePages - 1;
-  return true;
-}
-
 int ButtonPass(Menu& m) {
-  for (int item = kPrevious; item <= kBack; ++item) {
-    if (!ButtonOnPage(m.page, item)) continue;
-    const ScreenRect r = SceneItem(item);
-    if (!Hovered(m.window, r) && item != m.selection) continue;
-    HighlightItem(r);
-    m.selection = item;
-    if (!Confirmed(r)) continue;
-    CopyScreen(kComposed, kNormal);
-    if (item == kBack) return kScreenStopped;
-    m.page += item == kPrevious ? -1 : 1;
-    return kNewPage;
+  switch (PageButtonPass(m.window, &m.selection, kPrevious, m.page == 0, m.page == kScenePages - 1)) {
+    case kPreviousPage: m.page -= 1; return kNewPage;
+    case kNextPage: m.page += 1; return kNewPage;
+    case kBackButton: return kScreenStopped;
+    default: return kNoResult;
   }
-  return kNoResult;
 }
 
 int MenuPass(Menu& m) {

@@ -49,6 +49,24 @@ int TakeArrow() {
   return -1;
 }
 
+namespace {
+constexpr ScreenRect kPageButtons[3] = {{350, 545, 100, 35}, {480, 545, 100, 35}, {680, 545, 100, 35}};
+}
+
+int PageButtonPass(uint32_t window, int* selection, int first, bool firstPage, bool lastPage) {
+  for (int b = kPreviousPage; b <= kBackButton; ++b) {
+    if ((b == kPreviousPage && firstPage) || (b == kNextPage && lastPage)) continue;
+    const ScreenRect& r = kPageButtons[b];
+    if (!Hovered(window, r) && first + b != *selection) continue;
+    HighlightItem(r);
+    *selection = first + b;
+    if (!Confirmed(r)) continue;
+    CopyScreen(kSceneSurface, 2);
+    return b;
+  }
+  return kNoPageButton;
+}
+
 void AnnounceScreen(const ScreenLoop& loop) { platform::SetInputWait("screen", loop.detail); }
 
 // A pass runs every millisecond or so: the window is only sent a frame that changed.

@@ -30,6 +30,14 @@ bool Confirmed(const ScreenRect& r);
 // The arrow key pressed since the last look (taken), as a NavKey, or -1.
 int TakeArrow();
 
+// The previous-page, next-page and back buttons of the gallery's and the
+// scene menu's pages, items first to first + 2. One pass: a hovered or
+// selected button is highlighted and becomes the selection; a confirmed one
+// is returned, the plain screen put back on surface 1. Previous does not
+// exist on the first page, next on the last.
+enum PageButton : int { kNoPageButton = -1, kPreviousPage = 0, kNextPage = 1, kBackButton = 2 };
+int PageButtonPass(uint32_t window, int* selection, int first, bool firstPage, bool lastPage);
+
 // A screen's loop: announces its wait to the runner, and presents surface 1
 // when it differs from what the window shows.
 struct ScreenLoop {
