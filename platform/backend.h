@@ -25,9 +25,9 @@ struct Backend {
 
   // Main thread, at every look for a message: pump the devices, show the picture.
   void (*service)() = nullptr;
-  // Any thread: a modal dialog; returns the id of the control that closed it.
-  // Null: the dialog is answered through messageBox.
-  int (*runDialog)(const DialogSpec& desc) = nullptr;
+  // Main thread, as a dialog that a script may answer opens: its answer, or
+  // false when it waits for the player (null: always).
+  bool (*scriptedAnswer)(int* answer) = nullptr;
   // Main thread: the window appears (its creation) and goes (its destruction).
   void (*openWindow)(const std::string& utf8Title) = nullptr;
   void (*closeWindow)() = nullptr;

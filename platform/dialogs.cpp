@@ -6,36 +6,9 @@
 
 #include "platform/backend.h"
 #include "platform/codepage.h"
-#include "platform/dialog_box.h"
 #include "platform/trace.h"
 
 namespace platform {
-
-namespace {
-
-DialogSpec SpecOf(const DialogTemplate& t) {
-  DialogSpec desc;
-  desc.id = t.id;
-  desc.caption = SjisToUtf8(t.sjisCaption ? t.sjisCaption : "");
-  desc.text = SjisToUtf8(t.sjisText ? t.sjisText : "");
-  for (int i = 0; i < t.buttonCount && i < 4; ++i)
-    desc.buttons.push_back({t.buttons[i].id, SjisToUtf8(t.buttons[i].sjisLabel ? t.buttons[i].sjisLabel : "")});
-  desc.defaultButton = t.defaultButton;
-  desc.cancelId = t.cancelId;
-  return desc;
-}
-
-// A backend that shows only message boxes answers a dialog as a box with
-// OK and Cancel: OK is the first button, Cancel the dialog's cancel answer.
-int AnswerAsMessageBox(Backend* backend, const DialogSpec& desc) {
-  if (!backend || !backend->messageBox) return desc.buttons.empty() ? desc.cancelId : desc.buttons[0].id;
-  uint32_t flags = desc.buttons.size() > 1 ? kMbOkCancel : kMbOk;
-  int answer = backend->messageBox(desc.text, desc.caption, flags);
-  if (answer == kIdCancel) return desc.cancelId;
-  return desc.buttons.empty() ? kIdOk : desc.buttons[0].id;
-}
-
-}  // namespace
 
 int MessageBox(const char* sjisText, const char* sjisTitle, uint32_t flags, BoxKind kind) {
   std::string text = SjisToUtf8(sjisText ? sjisText : "");
@@ -53,13 +26,9 @@ int MessageBox(const char* sjisText, const char* sjisTitle, uint32_t flags, BoxK
   return answer;
 }
 
-int RunDialog(const DialogTemplate& dialog) {
-  DialogSpec desc = SpecOf(dialog);
-  TraceEvent("dialog").Int("id", desc.id).Utf8("text", desc.caption + "\n" + desc.text);
+bool TakeScriptedAnswer(int* answer) {
   Backend* backend = CurrentBackend();
-  int answer = backend && backend->runDialog ? backend->runDialog(desc) : AnswerAsMessageBox(backend, desc);
-  TraceEvent("dialog").Int("id", desc.id).Int("answer", answer);
-  return answer;
+  return backend && backend->scriptedAnswer && backend->scriptedAnswer(answer);
 }
 
 namespace {

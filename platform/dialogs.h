@@ -21,25 +21,9 @@ enum class BoxKind { kError, kMessage };
 // them as errorbox events and stderr gets a line.
 int MessageBox(const char* sjisText, const char* sjisTitle, uint32_t flags, BoxKind kind);
 
-// A dialog made from a template: a caption, static texts and push buttons.
-struct DialogControl {
-  int id;
-  const char* sjisLabel;
-};
-struct DialogTemplate {
-  int id;                   // the resource number (101: the quit confirmation)
-  const char* sjisCaption;
-  const char* sjisText;     // the static texts, '\n' between them
-  DialogControl buttons[4];
-  int buttonCount;
-  int defaultButton;        // index of the button that has the focus first
-  int cancelId;             // what Escape and the close box answer
-};
-
-// Runs the dialog modally for the calling thread and returns the id of the
-// control that closed it. The trace records a dialog event with id and text
-// when it opens and one with id and answer when it closes.
-int RunDialog(const DialogTemplate& dialog);
+// Main thread, as a dialog opens: the answer a scripted run (the headless
+// runner's `answer`) gives it at once; false when the player answers it.
+bool TakeScriptedAnswer(int* answer);
 
 // While a box runs its loop on the main thread, the window's other work goes
 // on: the engine sets what each step of that loop also does (sent messages,

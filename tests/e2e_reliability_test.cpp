@@ -119,6 +119,30 @@ TEST(Reliability, StopSignalsEndTheHeadlessRunnerThroughItsShutdown) {
   }
 }
 
+// A stop signal while the quit confirmation asks answers it Cancel, and the
+// signal's own close follows.
+TEST(Reliability, AStopSignalAnswersTheQuitConfirmationCancelFirst) {
+  TestGame game;
+  game.AddScenario("QV.dat", "&1\"待っています\"\n%\n");
+  game.Build();
+  BackgroundQv run;
+  StartQv(&run, {"--game", game.dir.path}, "idle\nquit\nmove 1 1\nwait 600000\n", false);
+  auto asking = [&] {
+    for (const json& e : run.Trace())
+      if (e.value("ev", "") == "dialog" && e.value("id", 0) == 101 && e.contains("controls")) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(asking)) << ReadFile(run.work / "stderr.txt");
+  ExpectSignalEndsTheRun(run, game.dir / "QVSave.dat", SIGTERM);
+  std::vector<json> trace = run.Trace();
+  const json* answer = nullptr;
+  for (const json& e : trace)
+    if (e.value("ev", "") == "dialog" && e.value("id", 0) == 101 && e.contains("answer")) answer = &e;
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->value("answer", 0), 2);
+  EXPECT_LE(answer->value("t", 0), Last(trace, "end")->value("t", 0));
+}
+
 // A minute of play, then a kill: nothing of the shutdown runs, yet the read
 // marks and registers of that minute are in the save file, written whole.
 TEST(Reliability, AKilledProcessKeepsTheProgressOfTheMinuteBefore) {

@@ -313,15 +313,43 @@ TEST(Interpreter, ShutdownWhileWaitingForAClick) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
+// The confirmation's controls as the trace lists them when it opens.
+std::vector<std::string> QuitControlTexts(const RunResult& r) {
+  std::vector<std::string> texts;
+  for (const json& e : r.trace)
+    if (e.value("ev", "") == "dialog" && e.value("id", 0) == 101 && e.contains("controls")) {
+      for (const json& c : e["controls"]) texts.push_back(c.value("kind", "") + " " + std::to_string(c.value("id", 0)) + " " + c.value("text", ""));
+      break;
+    }
+  return texts;
+}
+
 TEST(Interpreter, QuitConfirmationAnswers) {
   TestGame game;
   game.AddScenario("QV.dat", "&1\"待機\"\n%\n");
-  RunResult kept = game.Run("idle 10000\nanswer cancel\nquit\nwait 300\n");
-  EXPECT_EQ(EventTexts(kept, "dialog"), std::vector<std::string>{"終了確認\n終了します　よろしいですか？"});
-  EXPECT_EQ(EventTexts(kept, "dialog", "answer"), std::vector<std::string>{"2"});
-  EXPECT_EQ(LastEnd(kept), "script");
-  RunResult closed = game.Run("idle 10000\nquit\nwait 300\n");
-  EXPECT_EQ(LastEnd(closed), "close");
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* end;  // "script": the game went on after the answer
+    int answer;
+  };
+  const Case kCases[] = {
+      {"answer cancel", "idle 10000\nanswer cancel\nquit\nwait 300\n", "script", 2},
+      {"answer ok", "idle 10000\nanswer ok\nquit\nwait 300\n", "close", 1},
+      {"nothing queued: OK, as a box", "idle 10000\nquit\nwait 300\n", "close", 1},
+      {"press Cancel", "idle 10000\nquit\npress 2\nwait 300\n", "script", 2},
+      {"press OK", "idle 10000\nquit\npress 1\nwait 300\n", "close", 1},
+      {"Escape in the dialog", "idle 10000\nkey ESCAPE\nkey ESCAPE\nwait 300\n", "script", 2},
+      {"Enter presses the default OK", "idle 10000\nkey ESCAPE\nkey RETURN\nwait 300\n", "close", 1},
+  };
+  for (const Case& c : kCases) {
+    RunResult r = game.Run(c.input);
+    EXPECT_EQ(QuitControlTexts(r), (std::vector<std::string>{"static -1 終了します　よろしいですか？", "button 1 OK",
+                                                             "button 2 ｷｬﾝｾﾙ"}))
+        << c.name;
+    EXPECT_EQ(EventTexts(r, "dialog", "answer"), std::vector<std::string>{std::to_string(c.answer)}) << c.name;
+    EXPECT_EQ(LastEnd(r), c.end) << c.name << "\n" << r.stderrText;
+  }
 }
 
 TEST(Interpreter, SameInputGivesTheSameTraceAndPixels) {

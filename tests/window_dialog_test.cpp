@@ -183,22 +183,4 @@ TEST(DialogPainter, DrawsTheTextsWithTheDialogFont) {
   EXPECT_EQ(at(cancel.x, cancel.y + cancel.h / 2), 0);
 }
 
-TEST(Dialogs, WithoutBoxesOfItsOwnABackendAnswersThroughItsMessageBox) {
-  qvtest::BoxCapture capture;
-  DialogTemplate t{};
-  t.id = 101;
-  t.sjisCaption = qv::J("終了確認");
-  t.sjisText = qv::J("終了します　よろしいですか？");
-  t.buttons[0] = {kIdOk, "OK"};
-  t.buttons[1] = {kIdCancel, qv::J("ｷｬﾝｾﾙ")};
-  t.buttonCount = 2;
-  t.cancelId = kIdCancel;
-  capture.answers = {kIdCancel, kIdOk};
-  EXPECT_EQ(RunDialog(t), kIdCancel);
-  EXPECT_EQ(RunDialog(t), kIdOk);
-  ASSERT_EQ(capture.titles.size(), 2u);
-  EXPECT_EQ(capture.titles[0], "終了確認");
-  EXPECT_EQ(capture.texts[0], "終了します　よろしいですか？");
-}
-
 }  // namespace

@@ -386,27 +386,65 @@ TEST_F(MainWindow, ThirdCtrlAltInsertOpensTheRegisterViewer) {
   EXPECT_EQ(opened[1].value("answer", -1), 0);
 }
 
+// The quit confirmation is modal for this thread: another presses its buttons.
+void PressWhenOpen(std::thread* presser, int id) {
+  *presser = std::thread([id] {
+    for (int i = 0; i < 2000 && !platform::DialogIsOpen(); ++i) platform::Sleep(1);
+    platform::DialogPress(id);
+  });
+}
+
 TEST_F(MainWindow, EscapeAsksBeforeQuitting) {
-  g_answers = {kIdCancel};
+  std::thread presser;
+  PressWhenOpen(&presser, kIdCancel);
   Feed({KeyDown(kVkEscape), KeyUp(kVkEscape)});
-  ASSERT_EQ(g_boxTitles.size(), 1u);
-  EXPECT_EQ(g_boxTitles[0], "終了確認");
+  presser.join();
   EXPECT_EQ(qv::g_displayState, qv::kDisplayWindowed) << "Cancel keeps the game running";
   EXPECT_EQ(qv::g_mainLoopRunning, 1);
   EXPECT_FALSE(quitPosted_);
 
   std::vector<qvtest::json> dialog = Trace("dialog");
-  ASSERT_EQ(dialog.size(), 2u) << "one event when it opens, one when it closes";
+  ASSERT_GE(dialog.size(), 2u) << "an event when it opens, one when it closes";
   EXPECT_EQ(dialog[0].value("id", 0), 101);
-  EXPECT_EQ(dialog[0].value("text", ""), "終了確認\n終了します　よろしいですか？");
-  EXPECT_EQ(dialog[1].value("answer", 0), 2);
+  ASSERT_TRUE(dialog[0].contains("controls"));
+  EXPECT_EQ(dialog[0]["controls"].size(), 3u);
+  EXPECT_EQ(dialog.back().value("id", 0), 101);
+  EXPECT_EQ(dialog.back().value("answer", 0), 2);
 
-  g_answers = {kIdOk};
+  PressWhenOpen(&presser, kIdOk);
   Feed({Msg(kMsgClose)});  // the close box
+  presser.join();
   EXPECT_EQ(qv::g_displayState, qv::kDisplayDestroying);
   EXPECT_EQ(qv::g_mainLoopRunning, 0);
   EXPECT_TRUE(quitPosted_);
   EXPECT_STREQ(qv::g_endReason, "close");
+}
+
+TEST(QuitConfirmation, TemplateHoldsTheTextAndBothButtons) {
+  const platform::DialogResource& t = qv::QuitConfirmationTemplate();
+  EXPECT_EQ(t.id, 101);
+  EXPECT_STREQ(t.caption, "終了確認");
+  EXPECT_TRUE(t.style & platform::kDlgCloseBox) << "its close box answers Cancel";
+  struct Want {
+    platform::ControlKind kind;
+    int id;
+    const char* text;
+  };
+  const Want want[] = {
+      {platform::ControlKind::kStatic, -1, "終了します　よろしいですか？"},
+      {platform::ControlKind::kButton, kIdOk, "OK"},
+      {platform::ControlKind::kButton, kIdCancel, "ｷｬﾝｾﾙ"},
+  };
+  ASSERT_EQ(t.controlCount, static_cast<int>(std::size(want)));
+  for (int i = 0; i < t.controlCount; ++i) {
+    const platform::ControlTemplate& c = t.controls[i];
+    EXPECT_EQ(c.kind, want[i].kind) << i;
+    EXPECT_EQ(c.id, want[i].id) << i;
+    EXPECT_STREQ(c.text, want[i].text) << i;
+    EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.w <= t.w && c.y + c.h <= t.h) << "control " << i << " inside the dialog";
+  }
+  EXPECT_TRUE(t.controls[1].style & platform::kCtlDefault) << "Enter is OK";
+  EXPECT_FALSE(t.controls[2].style & platform::kCtlDefault);
 }
 
 TEST_F(MainWindow, F4RoundTripsThroughTheDisplayStates) {

@@ -270,25 +270,6 @@ TEST_F(SdlWindow, ABoxFromAnotherThreadIsAnsweredInTheWindow) {
   EXPECT_EQ(answer, 1);
 }
 
-TEST_F(SdlWindow, TheMainThreadsDialogRunsItsOwnLoop) {
-  Open();
-  PushKey(SDLK_ESCAPE, true);  // waiting for the dialog's own loop
-  DialogTemplate quit{};
-  quit.id = 101;
-  quit.sjisCaption = qv::J("終了確認");
-  quit.sjisText = qv::J("終了します　よろしいですか？");
-  quit.buttons[0] = {kIdOk, "OK"};
-  quit.buttons[1] = {kIdCancel, qv::J("ｷｬﾝｾﾙ")};
-  quit.buttonCount = 2;
-  quit.cancelId = kIdCancel;
-  EXPECT_EQ(RunDialog(quit), kIdCancel);
-  PushKey(SDLK_RIGHT, true);
-  PushKey(SDLK_LEFT, true);
-  PushKey(SDLK_SPACE, true);
-  EXPECT_EQ(RunDialog(quit), kIdOk);
-  EXPECT_EQ(sdl::OpenBox(), nullptr);
-}
-
 TEST_F(SdlWindow, BoxesWithoutTheWindowAnswerAtOnceAndSaySoOnStderr) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBox(qv::J("警告です"), qv::J("警告"), kMbOkCancel | kMbIconWarning, BoxKind::kMessage), kIdCancel)

@@ -1,6 +1,7 @@
 #include "engine/shell/main_window.h"
 
 #include <atomic>
+#include <iterator>
 #include <thread>
 
 #include "engine/core/errorbox.h"
@@ -17,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/screenshot.h"
+#include "platform/signals.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -183,8 +185,8 @@ void MovieCursor(uint32_t hide) {
 
 }  // namespace
 
-// A box's own loop on the main thread (the quit confirmation) still runs the
-// messages the interpreter sends and the 50 ms timer, as a dialog loop would.
+// A box's or dialog's own loop on the main thread (the quit confirmation)
+// still runs the messages the interpreter sends and the 50 ms timer.
 void ModalLoopStep() {
   static uint32_t lastTick = 0;
   ServiceSentMessage();
@@ -195,7 +197,7 @@ void ModalLoopStep() {
   }
 }
 
-// A dialog of the main thread (the register viewer) hands the window the
+// A dialog of the main thread (the quit confirmation, the register viewer) hands the window the
 // messages that are not its input, as a dialog's loop dispatches them.
 namespace {
 void DispatchToMainWindow(const platform::WindowMessage& m) { MainWindowProc(kMainWindow, m.message, m.wparam, m.lparam); }
@@ -210,17 +212,51 @@ void MarkMainThread() {
   BindSystemWindows();
 }
 
+namespace {
+
+using platform::ControlKind;
+
+constexpr platform::ControlTemplate kQuitControls[] = {
+    {ControlKind::kStatic, -1, "終了します　よろしいですか？", 7, 9, 126, 8, platform::kCtlCentre},
+    {ControlKind::kButton, platform::kIdOk, "OK", 14, 26, 50, 14, platform::kCtlDefault},
+    {ControlKind::kButton, platform::kIdCancel, "ｷｬﾝｾﾙ", 76, 26, 50, 14, 0},
+};
+const platform::DialogResource kQuitConfirmation{101, "終了確認", "ＭＳ Ｐゴシック", 9, 140, 47, platform::kDlgCloseBox,
+                                                 kQuitControls, std::size(kQuitControls)};
+constexpr uint32_t kSignalLookMs = 10;
+
+// OK and Cancel answer; Escape and the close box are Cancel. A stop signal
+// answers Cancel: the main loop then closes the game as a signal does.
+bool QuitProcedure(platform::Dialog* d, platform::DialogMessage message, int id, int, void*) {
+  switch (message) {
+    case platform::DialogMessage::kInit: {
+      int answer;
+      if (platform::TakeScriptedAnswer(&answer)) platform::EndDialog(d, answer);
+      platform::DialogSetTimer(d, kSignalLookMs);
+      return true;
+    }
+    case platform::DialogMessage::kTimer:
+      if (platform::StopSignal()) platform::EndDialog(d, platform::kIdCancel);
+      return true;
+    case platform::DialogMessage::kCommand:
+      if (id != platform::kIdOk && id != platform::kIdCancel) return false;
+      platform::EndDialog(d, id);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const platform::DialogResource& QuitConfirmationTemplate() { return kQuitConfirmation; }
+
 int RunQuitConfirmation() {
-  DialogTemplate quit{};
-  quit.id = 101;
-  quit.sjisCaption = J("終了確認");
-  quit.sjisText = J("終了します　よろしいですか？");
-  quit.buttons[0] = {kIdOk, "OK"};
-  quit.buttons[1] = {kIdCancel, J("ｷｬﾝｾﾙ")};
-  quit.buttonCount = 2;
-  quit.defaultButton = 0;
-  quit.cancelId = kIdCancel;
-  return RunDialog(quit);
+  static bool open = false;  // a second close request while it asks is the same question
+  if (open) return platform::kIdCancel;
+  open = true;
+  int answer = platform::DialogRun(kQuitConfirmation, QuitProcedure, nullptr);
+  open = false;
+  return answer;
 }
 
 int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lparam) {

@@ -4,6 +4,10 @@
 
 #include "engine/core/window_messages.h"
 
+namespace platform {
+struct DialogResource;
+}
+
 namespace qv {
 
 // The display states.
@@ -17,7 +21,8 @@ enum : int32_t {
 
 int32_t MainWindowProc(uint32_t window, uint32_t message, uint32_t wparam, int32_t lparam);
 
-// The quit confirmation, dialog 101; returns the id of the button that closed it (1 OK, 2 Cancel).
+const platform::DialogResource& QuitConfirmationTemplate();  // tests
+// Main thread: the quit confirmation, dialog 101; returns the id of the button that closed it (1 OK, 2 Cancel).
 int RunQuitConfirmation();
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -218,6 +219,24 @@ int HeadlessMessageBox(const std::string&, const std::string&, uint32_t flags) {
   return answer;
 }
 
+// A dialog a script may answer (the quit confirmation) takes a queued answer;
+// without one it is left open for the commands that act on it next, and else
+// answered OK, as a box is.
+bool HeadlessScriptedAnswer(int* answer) {
+  {
+    std::lock_guard<std::mutex> lock(g_answerMutex);
+    if (!g_answers.empty()) {
+      *answer = g_answers.front();
+      g_answers.pop_front();
+      return true;
+    }
+  }
+  static const std::set<std::string> kActsOnADialog = {"press", "select", "tab", "key", "keydown", "click", "move", "wheel"};
+  if (g_next < g_commands.size() && kActsOnADialog.count(g_commands[g_next].verb)) return false;
+  *answer = kIdOk;
+  return true;
+}
+
 }  // namespace
 
 bool StartHeadless(const HeadlessOptions& options, std::string* error) {
@@ -259,6 +278,7 @@ bool StartHeadless(const HeadlessOptions& options, std::string* error) {
   }
   g_backend = Backend{"headless", PollInput, HeadlessMessageBox, nullptr, nullptr,
                       options.screenWidth, options.screenHeight, options.bitsPerPixel};
+  g_backend.scriptedAnswer = HeadlessScriptedAnswer;
   SetBackend(&g_backend);
   return true;
 }

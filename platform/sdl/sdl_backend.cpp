@@ -48,8 +48,6 @@ int MessageBoxInWindow(const std::string& text, const std::string& title, uint32
   return ShowBox(MessageBoxSpec(text, title, flags), (flags & kMbErrorReport) != 0);
 }
 
-int DialogInWindow(const DialogSpec& desc) { return ShowBox(desc, false); }
-
 void Invalidate(int x, int y, int w, int h) { MarkDirty(x, y, w, h); }
 
 void ShowCursorLater(bool show) { S().cursorWanted.store(show ? 1 : 0); }
@@ -112,7 +110,6 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   int bpp = SDL_BITSPERPIXEL(mode.format) >= 24 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(mode.format));
   g_backend = Backend{"sdl", PollInput, MessageBoxInWindow, Invalidate, ShowCursorLater, mode.w, mode.h, bpp};
   g_backend.service = Service;
-  g_backend.runDialog = DialogInWindow;
   g_backend.openWindow = OpenWindow;
   g_backend.closeWindow = CloseWindow;
   g_backend.setFullScreen = FullScreen;
