@@ -110,7 +110,7 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
     return Find([&](const json& e) { return messageWait(e) && e.value("message", -1) != first; }) != nullptr;
   })) << "the click moved the story on";
 
-  auto dialogOpen = [](const json& e) { return e.value("ev", "") == "dialog" && e.contains("text"); };
+  auto dialogOpen = [](const json& e) { return e.value("ev", "") == "dialog" && e.contains("controls"); };
   x.Run("xdotool key --window " + window + " Escape");
   ASSERT_TRUE(WaitFor([&] { return Find(dialogOpen) != nullptr; }));
   EXPECT_EQ(Find(dialogOpen)->value("id", 0), 101);
@@ -154,6 +154,9 @@ TEST_F(WindowUnderXvfb, HangUpClosesTheWindowThroughTheShutdown) {
   const json* end = Find([](const json& e) { return e.value("ev", "") == "end"; });
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(end->value("reason", ""), "signal");
+  const json* answer = Find([](const json& e) { return e.value("ev", "") == "dialog" && e.contains("answer"); });
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->value("answer", 0), 2) << "the signal answers the confirmation Cancel";
 }
 
 }  // namespace
