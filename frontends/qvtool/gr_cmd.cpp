@@ -7,29 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/gdi.h"
 #include "engine/graphics/lzss.h"
-#include "engine/graphics/picture.h"
 #include "frontends/common/cli.h"
 #include "frontends/qvtool/commands.h"
+#include "frontends/qvtool/picture_check.h"
 #include "platform/fs.h"
 
 namespace {
 
-constexpr size_t kHeadersBytes = 54;  // file header and info header
-
 void Fail(const std::string& text) { std::fprintf(stderr, "qvtool gr: %s\n", text.c_str()); }
-
-// Why the loader would refuse this BMP file image, or nullptr.
-const char* LoaderProblem(const std::string& bmp) {
-  if (bmp.size() < kHeadersBytes) return "shorter than the 54 bytes of BMP headers";
-  if (bmp.size() > qv::kPictureFileBytes) return "larger than the loader's 2,000,000-byte picture buffer";
-  qv::BitmapInfoHeader header;
-  std::memcpy(&header, bmp.data() + 14, sizeof header);
-  const char* problem = nullptr;
-  qv::CheckPictureHeader(header, static_cast<uint32_t>(bmp.size() - kHeadersBytes), &problem);
-  return problem;
-}
 
 bool ReadInput(const std::string& path, std::string* bytes) {
   if (platform::ReadHostFile(path, bytes)) return true;

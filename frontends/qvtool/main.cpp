@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"gr", RunGrCommand, "encode and decode GR (LZSS-compressed BMP) pictures"},
     {"scenario", RunScenarioCommand, "compile and decompile scenario files"},
     {"save", RunSaveCommand, "dump and edit the save file"},
+    {"check", RunCheckCommand, "check a game folder for what the engine would stumble over"},
 };
 
 int Usage() {
