@@ -84,7 +84,7 @@ TEST(ToolCheck, CleanFixturePassesAndEachFaultIsFoundAtItsLine) {
       {"missing sound", "30(chime,0)", "30(gong,0)", "QV.dat:3: sound gong.wav is in no pack or folder"},
       {"missing voice", "#ミナ=chime", "#ミナ=hello", "QV.dat:12: voice hello.wav is in no pack or folder"},
       {"missing MIDI piece", "33(Title.mid,0)", "33(Tune.mid,0)", "QV.dat:4: MIDI piece Tune.mid is not in the game folder"},
-      {"missing movie", "33(Title.mid,0)", "61(op.avi)", "QV.dat:4: movie op.avi is not in the game folder"},
+      {"missing movie", "33(Title.mid,0)", "61(op.avi)", "QV.dat:4: movie op.avi is not in the WAVE folder"},
       {"if-block without its end", "}\nWchime", "Wchime", "QV.dat:7: the if() block has no closing \"}\""},
       {"if without a block", "{\n  &0\"in the block\"\n}\n", "", "QV.dat:7: if() is not followed by a block"},
       {"message without its closing quote", "&0\"in the block\"", "&0\"in the block", "QV.dat:9: a message"},

@@ -79,10 +79,7 @@ std::string DecodeProblem(PackKind kind, const std::string& name, const std::str
     std::string bmp = bytes;
     if (EndsWithNoCase(name, ".gr")) {
       if (bytes.size() > qv::kLzssFileLimit) return "a GR file over 4,000,000 bytes";
-      std::vector<uint8_t> image(qv::kPictureFileBytes + 1);
-      uint32_t size = qv::LzssDecode(image.data(), static_cast<uint32_t>(image.size()),
-                                     reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-      bmp.assign(reinterpret_cast<char*>(image.data()), size);
+      bmp = GrToBmp(bytes);
     } else if (!EndsWithNoCase(name, ".bmp")) {
       return "";  // the engine looks up pictures as .bmp and .gr only
     }
@@ -420,7 +417,7 @@ class ScenarioChecker {
           Report(std::string(command.number == 33 ? "MIDI piece " : "music ") + Utf8(a[0]) + " is not in the game folder");
         break;
       case 61:
-        if (constant(0) && !game_->Loose(a[0])) Report("movie " + Utf8(a[0]) + " is not in the game folder");
+        if (constant(0) && !game_->Loose("WAVE\\" + a[0])) Report("movie " + Utf8(a[0]) + " is not in the WAVE folder");
         break;
       case 40:
       case 41:
