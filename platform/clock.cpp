@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,11 +21,12 @@ struct SimThread {
   uint64_t wake;
   uint64_t order;
   bool alive;
+  // Each thread waits on its own: a hand-over wakes the next holder alone.
+  std::unique_ptr<std::condition_variable> turn;
 };
 
 struct SimClock {
   std::mutex mutex;
-  std::condition_variable turn;
   std::vector<SimThread> threads;
   uint64_t now = 0;
   uint64_t orderCounter = 0;
@@ -62,18 +64,23 @@ void PassTurn(SimClock& c) {
     return;
   }
   if (best->wake > c.now) c.now = best->wake;
+  if (c.holder == best->id) return;
   c.holder = best->id;
-  c.turn.notify_all();
+  best->turn->notify_one();
 }
 
 void WaitForTurn(SimClock& c, std::unique_lock<std::mutex>& lock, int id) {
-  c.turn.wait(lock, [&] { return c.holder == id; });
+  if (c.holder == id) return;
+  std::condition_variable* turn = nullptr;
+  for (SimThread& t : c.threads)
+    if (t.id == id) turn = t.turn.get();
+  if (!turn) return;
+  turn->wait(lock, [&] { return c.holder == id; });
 }
 
 int AddThread(SimClock& c) {
-  SimThread t{c.nextId++, c.now, ++c.orderCounter, true};
-  c.threads.push_back(t);
-  return t.id;
+  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, std::make_unique<std::condition_variable>()});
+  return c.threads.back().id;
 }
 
 uint32_t RealNow() {

@@ -1,6 +1,7 @@
 // The MIDI synthesizer: FluidSynth, fed channel messages by the mixer's own
 // sequencer and rendered by the mixer's sample count, so its output follows
 // the mix sample for sample.
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <cstring>
@@ -30,6 +31,17 @@ void SilenceFluidLog() {
 
 }  // namespace
 
+namespace {
+
+// The sound-font loader runs an OpenMP team whose idle threads spin long after
+// it, stealing the engine's CPU; the loader is as quick on the calling thread.
+void LoadOnThisThreadAlone() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
+}  // namespace
+
 Synth* CreateSynth(const std::string& soundFont, std::string* error) {
   SilenceFluidLog();
   Synth* s = new Synth;
@@ -44,6 +56,7 @@ Synth* CreateSynth(const std::string& soundFont, std::string* error) {
     DestroySynth(s);
     return nullptr;
   }
+  LoadOnThisThreadAlone();
   if (fluid_synth_sfload(s->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
     *error = "cannot load the soundfont " + soundFont;
     DestroySynth(s);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -354,11 +355,10 @@ void ShowNotice(const std::string& utf8Text) {
   if (b && b->showNotice) b->showNotice(utf8Text);
 }
 
-bool WriteBackingImagePng(const char* hostPath) {
-  std::vector<uint32_t> shown(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-  ReadShownRect(0, 0, kScreenWidth, kScreenHeight, shown.data());
-  FILE* file = std::fopen(hostPath, "wb");
-  if (!file) return false;
+namespace {
+
+// Compresses one screenshot into its open file and closes it; false on failure.
+bool EncodeShownImage(FILE* file, const std::vector<uint32_t>& shown) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -383,6 +383,33 @@ bool WriteBackingImagePng(const char* hostPath) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
+}
+
+std::mutex g_shotWritersMutex;
+std::vector<std::thread> g_shotWriters;
+
+}  // namespace
+
+bool WriteBackingImagePng(const char* hostPath) {
+  std::vector<uint32_t> shown(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  ReadShownRect(0, 0, kScreenWidth, kScreenHeight, shown.data());
+  FILE* file = std::fopen(hostPath, "wb");
+  if (!file) return false;
+  // The picture is taken now; compressing it need not hold up the engine.
+  std::lock_guard<std::mutex> lock(g_shotWritersMutex);
+  g_shotWriters.emplace_back([file, shown = std::move(shown), path = std::string(hostPath)] {
+    if (!EncodeShownImage(file, shown)) std::fprintf(stderr, "qv: cannot write %s\n", path.c_str());
+  });
+  return true;
+}
+
+void FinishScreenshots() {
+  std::vector<std::thread> writers;
+  {
+    std::lock_guard<std::mutex> lock(g_shotWritersMutex);
+    writers.swap(g_shotWriters);
+  }
+  for (std::thread& t : writers) t.join();
 }
 
 }  // namespace platform

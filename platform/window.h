@@ -100,8 +100,12 @@ void CopyBackingImage(uint16_t* out800x600);
 // pixels per row, into out; the rectangle must lie inside the window.
 void ReadBackingRect(int x, int y, int w, int h, uint16_t* out);
 // Writes what the window shows (the cover when there is one, else the
-// backing image) as an RGB PNG file; false on failure.
+// backing image) as an RGB PNG file; false when the file cannot be made.
+// The picture is taken at once and compressed on a thread of its own; a
+// failure there is told on stderr.
 bool WriteBackingImagePng(const char* hostPath);
+// Waits until every screenshot taken is written.
+void FinishScreenshots();
 // Any thread: tells the player something for a moment (the window shows it
 // over the picture; screenshots never include it); traced as "notice".
 void ShowNotice(const std::string& utf8Text);

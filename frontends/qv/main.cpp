@@ -2,6 +2,7 @@
 // without a window, from an input script, writing a trace, screenshots and a
 // final dump.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
     platform::HeadlessOptions h;
     h.inputScript = o.input;
     h.shotsDir = o.shots;
+    std::error_code madeShots;
+    if (!o.shots.empty()) std::filesystem::create_directories(o.shots, madeShots);
+    if (madeShots) return Fail("cannot make the --shots folder " + o.shots + ": " + madeShots.message());
     h.timeoutMs = o.timeoutMs;
     h.bitsPerPixel = o.bpp;
     if (std::sscanf(o.screen.c_str(), "%dx%d", &h.screenWidth, &h.screenHeight) != 2)
@@ -179,6 +183,7 @@ int main(int argc, char** argv) {
   platform::SetMoviePlayerAvailable(!o.noMoviePlayer);
 
   int code = qv::RunEngine();
+  platform::FinishScreenshots();
 #if QV_HAVE_SDL
   if (windowed) {
     platform::StopSdlAudio();

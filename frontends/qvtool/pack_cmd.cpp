@@ -19,6 +19,8 @@
 #include "engine/shell/profile.h"
 #include "frontends/common/cli.h"
 #include "frontends/qvtool/commands.h"
+#include "frontends/qvtool/picture_check.h"
+#include "frontends/qvtool/png_io.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 
@@ -115,7 +117,24 @@ bool SafeFileName(const std::string& name) {
          name.find('\\') == std::string::npos;
 }
 
-bool ExtractMember(const qv::PackRecord& record, const qv::PackEntry& e, const fs::path& folder) {
+// Beside a picture member (.bmp, .gr), the picture as the engine draws it, as NAME.png.
+bool WritePicturePng(const std::string& name, const std::string& bytes, const fs::path& folder) {
+  std::string extension = fs::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (extension != ".bmp" && extension != ".gr") return true;
+  std::string bmp = extension == ".gr" ? GrToBmp(bytes) : bytes;
+  RgbImage image;
+  if (!DrawnPicture(bmp, &image)) {
+    Fail("member '" + name + "': the engine would refuse this picture (" + LoaderProblem(bmp) + "); no PNG written");
+    return false;
+  }
+  std::string out = (folder / fs::path(name).stem()).string() + ".png";
+  if (WritePng(out, image)) return true;
+  Fail("cannot write " + out);
+  return false;
+}
+
+bool ExtractMember(const qv::PackRecord& record, const qv::PackEntry& e, const fs::path& folder, bool png) {
   std::string name = NameText(e);
   if (!SafeFileName(name)) {
     Fail("member '" + name + "' is not a plain file name; skipped");
@@ -135,10 +154,10 @@ bool ExtractMember(const qv::PackRecord& record, const qv::PackEntry& e, const f
     Fail("cannot write " + out);
     return false;
   }
-  return true;
+  return !png || WritePicturePng(name, std::string(bytes.begin(), bytes.end()), folder);
 }
 
-int Extract(const std::string& profile, const std::string& base, const std::string& dir) {
+int Extract(const std::string& profile, const std::string& base, const std::string& dir, bool png) {
   auto record = OpenPack(profile, base, true);
   if (!record) return 1;
   std::error_code ec;
@@ -149,7 +168,7 @@ int Extract(const std::string& profile, const std::string& base, const std::stri
     if (!e.name[0]) continue;
     if (qv::PackFindEntry(record.get(), e.name) != i)
       Fail("member '" + NameText(e) + "' (entry " + std::to_string(i) + ") is hidden by an earlier entry");
-    if (ExtractMember(*record, e, dir))
+    if (ExtractMember(*record, e, dir, png))
       ++written;
     else
       ++failed;
@@ -251,12 +270,14 @@ int RunPackCommand(int argc, char** argv) {
     sub->add_option("BASE", base, "the pack's path without .idx/.pak")->required();
   }
   extract->add_option("DIR", dir, "the folder to write the members to")->required();
+  bool png = false;
+  extract->add_flag("--png", png, "also write each picture (.bmp, .gr) as NAME.png, as the engine draws it");
   create->add_option("FILE", files, "the members; each is named by its file name")->required();
   CLI::Option* seedOption =
       create->add_option("--seed", seed, "the index's scramble seed, 0..4294967295 (default: from the contents)");
 
   if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   if (list->parsed()) return List(profile, base);
-  if (extract->parsed()) return Extract(profile, base, dir);
+  if (extract->parsed()) return Extract(profile, base, dir, png);
   return Create(profile, base, files, seedOption->count() ? &seed : nullptr);
 }

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/gdi.h"
+#include "engine/graphics/lzss.h"
 #include "engine/graphics/picture.h"
 
 constexpr size_t kBmpHeadersBytes = 54;  // file header and info header
@@ -18,4 +20,12 @@ inline const char* LoaderProblem(const std::string& bmp) {
   const char* problem = nullptr;
   qv::CheckPictureHeader(header, static_cast<uint32_t>(bmp.size() - kBmpHeadersBytes), &problem);
   return problem;
+}
+
+// The whole file a GR picture decodes to (every two input bytes give at most 18).
+inline std::string GrToBmp(const std::string& gr) {
+  std::vector<uint8_t> image(gr.size() * 9 + 16);
+  uint32_t size = qv::LzssDecode(image.data(), static_cast<uint32_t>(image.size()),
+                                 reinterpret_cast<const uint8_t*>(gr.data()), static_cast<uint32_t>(gr.size()));
+  return std::string(reinterpret_cast<char*>(image.data()), size);
 }
