@@ -21,25 +21,56 @@ void Put32(std::string* out, uint32_t v) {
 
 bool IsPngFile(const std::string& bytes) { return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0; }
 
+namespace {
+
+struct PngSource {
+  const std::string* bytes;
+  size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t size) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (source->at + size > source->bytes->size()) png_error(png, "the file ends inside the picture");
+  std::memcpy(out, source->bytes->data() + source->at, size);
+  source->at += size;
+}
+
+}  // namespace
+
+// The classic reader, not the simplified one: that one takes 16-bit files for
+// linear light and changes their colours; here 16 bits are only scaled to 8.
 bool ReadPng(const std::string& bytes, RgbImage* image, std::string* error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-    *error = png.message;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> rgba;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *error = "not a PNG file libpng can read";
     return false;
   }
-  png.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    *error = png.message;
-    png_image_free(&png);
-    return false;
-  }
-  image->width = static_cast<int>(png.width);
-  image->height = static_cast<int>(png.height);
-  image->rgb.resize(static_cast<size_t>(image->width) * image->height * 3);
+  PngSource source{&bytes, 0};
+  png_set_read_fn(png, &source, ReadFromMemory);
+  png_read_info(png, info);
+  png_set_scale_16(png);
+  png_set_palette_to_rgb(png);
+  png_set_expand_gray_1_2_4_to_8(png);
+  png_set_tRNS_to_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  image->width = static_cast<int>(width);
+  image->height = static_cast<int>(height);
+  image->rgb.resize(static_cast<size_t>(width) * height * 3);
   image->translucent = 0;
-  for (size_t i = 0; i < static_cast<size_t>(image->width) * image->height; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
     std::memcpy(&image->rgb[i * 3], &rgba[i * 4], 3);
     if (rgba[i * 4 + 3] != 255) ++image->translucent;
   }
