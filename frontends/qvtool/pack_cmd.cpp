@@ -107,6 +107,13 @@ int List(const std::string& profile, const std::string& base) {
                 outside ? "  (beyond the end of the data file)" : "");
   }
   std::printf("%d members\n", members);
+  // The seed follows the table in the clear; with it, create remakes this very index.
+  std::string index;
+  if (platform::ReadHostFile(base + ".idx", &index) && index.size() >= qv::kPackIndexFileBytes) {
+    const auto* b = reinterpret_cast<const uint8_t*>(index.data() + qv::kPackIndexBytes);
+    uint32_t seed = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    std::printf("seed %" PRIu32 " (pack create --seed %" PRIu32 " remakes this index from these members in this order)\n", seed, seed);
+  }
   qv::PackClose(record.get());
   return 0;
 }
