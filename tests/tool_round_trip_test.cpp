@@ -109,7 +109,7 @@ TEST_F(ToolRoundTrip, ASaveFileEditedWithNothingChangedStaysTheSame) {
   std::string out;
   ASSERT_EQ(qvtest::RunCommand("cat " + std::string(QV_SOURCE_DIR) + "/demo/play/*.txt > '" + (dir / "play.txt") + "'", &out), 0);
   qvtest::RunCommand(std::string(QV_BIN_DIR) + "/qv --headless --sim-clock --no-startup-wait --game '" + (dir / "game") +
-                         "' --input '" + (dir / "play.txt") + "' 2>&1",
+                         "' --input '" + (dir / "play.txt") + "' --shots '" + (dir / "shots") + "' 2>&1",
                      &out);
   ASSERT_TRUE(fs::exists(dir / "game/QVSave.dat")) << out;
   std::string dump, again;
