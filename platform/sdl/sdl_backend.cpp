@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -81,18 +82,24 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");         // ours (platform/signals) end the game through its shutdown
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = SDL_GetError();
-    return false;
-  }
   // SDL falls back to drivers that show nothing to anybody; only asked for by name (tests) are they wanted.
-  const char* driver = SDL_GetCurrentVideoDriver();
+  // A display that is named but refuses its first connection (a busy or
+  // just-started X server) is tried again for about a second before the game
+  // gives up on a window.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
-  if (invisible && !(asked && std::strstr(asked, driver))) {
+  const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  for (int attempt = 0;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      *error = SDL_GetError();
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+    if (!invisible || (asked && std::strstr(asked, driver))) break;
     *error = std::string("only SDL's ") + driver + " video driver, which shows nothing";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return false;
+    if (!displayNamed || attempt == 4) return false;
+    SDL_Delay(250);
   }
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
