@@ -36,14 +36,8 @@ class FullScreen : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "compare"})
       if (!qvtest::Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
-    std::string out;
-    game_ = dir_ / "game";
-    ASSERT_EQ(qvtest::RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " + game_, &out),
-              0)
-        << out;
-    qvtest::RunResult headless = qvtest::RunQv({"--game", game_, "--shots", dir_.path}, "idle 5000\nshot first\n");
-    ASSERT_FALSE(qvtest::ReadFile(dir_ / "first.png").empty()) << headless.stderrText;
-    std::filesystem::remove(game_ + "/QVSave.dat");
+    game_ = qvtest::BuildDemoWithFirstShot(dir_);
+    if (HasFailure()) return;
   }
 
   void TearDown() override { qvtest::Stop(qv_); }

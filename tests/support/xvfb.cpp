@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/support.h"
@@ -117,6 +120,17 @@ std::string WindowState(const Xvfb& x, const std::string& window) {
   std::string text = x.Run("xprop -id " + window + " _NET_WM_STATE");
   size_t at = text.find(" = ");
   return at == std::string::npos ? "" : text.substr(at + 3);
+}
+
+std::string BuildDemoWithFirstShot(const TempDir& dir) {
+  std::string out;
+  const std::string game = dir / "game";
+  EXPECT_EQ(RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " + game, &out), 0)
+      << out;
+  RunResult headless = RunQv({"--game", game, "--shots", dir.path}, "idle 5000\nshot first\n");
+  EXPECT_FALSE(ReadFile(dir / "first.png").empty()) << headless.stderrText;
+  std::filesystem::remove(game + "/QVSave.dat");
+  return game;
 }
 
 }  // namespace qvtest

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/support.h"
+
 namespace qvtest {
 
 // Starts a program with extra environment variables, its output into logPath.
@@ -50,6 +52,10 @@ bool GetWindowGeometry(const Xvfb& x, const std::string& window, WindowGeometry*
 // The demo game's window, found by the title its profile gives it ("qv デモゲーム");
 // "" when none appears within 30 s.
 std::string DemoWindow(const Xvfb& x);
+// Builds the demo game into DIR/game (returned) and photographs its first
+// wait headless as DIR/first.png, the picture a real window must show; the
+// save file that run wrote is removed. Fails the calling test on an error.
+std::string BuildDemoWithFirstShot(const TempDir& dir);
 // The window's _NET_WM_STATE atoms as xprop lists them ("" when none).
 std::string WindowState(const Xvfb& x, const std::string& window);
 
