@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libx11-dev imagemagick sox xvfb xdotool x11-utils openbox wmctrl
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libfluidsynth-dev timgm6mb-soundfont espeak-ng
+  libarchive-dev xorriso desktop-file-utils libgettextpo-dev gettext
 )
 missing=()
 for p in "${packages[@]}"; do
