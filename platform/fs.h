@@ -1,10 +1,12 @@
 // Files through Windows paths. Inside the engine every path is a Windows path
-// ("C:\...", "Script\QV.dat"); this layer maps drive letters to host folders,
-// backslashes to the host separator, and matches every name component without
-// regard to letter case, because files copied from a disc come in any case.
+// ("C:\...", "Script\QV.dat"); this layer maps drive letters to host folders
+// or disc images, backslashes to the host separator, and matches every name
+// component without regard to letter case, because files copied from a disc
+// come in any case. No path climbs above its drive's root.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,14 +22,40 @@ enum FileDisposition : uint32_t {
 };
 
 // Drive letters: C: defaults to a per-user data folder; others must be mapped.
-void MapDrive(char letter, const std::string& hostFolder);
-std::string DriveFolder(char letter);  // "" when unmapped
+// A drive is a fixed disk or a CD-ROM drive; a CD-ROM drive is never written
+// (opening for write, creating, deleting and renaming fail as on a disc).
+enum class DriveType { kNone, kFixed, kCdrom };  // kNone: nothing mapped
+
+struct DriveMapping {
+  std::string path;                    // a host folder, or an ISO 9660 image file
+  DriveType type = DriveType::kFixed;  // an image is always a CD-ROM drive
+  bool hasLabel = false;               // else: the image's own label, none for a folder
+  std::string label;                   // UTF-8
+};
+
+// "L=PATH", "L=PATH,cdrom", "L=PATH,cdrom,label=TEXT" (also ",fixed"; the
+// options follow the path, so a path may itself hold commas).
+bool ParseDriveOption(const std::string& text, char* letter, DriveMapping* out, std::string* error);
+// Maps the letter; an image file is read (its folders, its label) here, and
+// false with the reason when it is not one.
+bool MapDrive(char letter, const DriveMapping& mapping, std::string* error);
+void MapDrive(char letter, const std::string& hostFolder);  // a fixed disk
+std::string DriveFolder(char letter);  // "" when unmapped or mapped to an image
+
+DriveType QueryDriveType(char letter);
+// The volume label in Shift-JIS ("" for a volume without one); false when unmapped.
+bool QueryVolumeLabel(char letter, std::string* sjisLabel);
+std::string MappedDriveLetters();  // "CQ": every mapped drive, A to Z (C: always)
+// The folders in a folder (Shift-JIS names, sorted without regard to case,
+// hidden ones left out); false when it is not a folder.
+bool ListFolders(const char* windowsPath, std::vector<std::string>* sjisNames);
 // The engine's current directory (a host folder); relative paths start there.
 void SetWorkingFolder(const std::string& hostFolder);
 std::string WorkingFolder();
 
 // Host path for a Windows path; existing components are matched without
-// regard to case, missing ones keep their spelling. "" when the drive is unmapped.
+// regard to case, missing ones keep their spelling. "" when the drive is
+// unmapped or an image (its files have no host path: use the calls below).
 std::string HostPath(const char* windowsPath);
 
 FileHandle FileOpen(const char* windowsPath, uint32_t access, uint32_t disposition);

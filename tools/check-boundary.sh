@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The platform boundary: only platform/ sees SDL, FreeType, fontconfig,
-# FluidSynth or FFmpeg, and engine code calls the C library's file, time and
+# FluidSynth, FFmpeg or libarchive, and engine code calls the C library's file, time and
 # random functions only through platform/. The engine's floors: a file
 # includes engine headers of its own floor or the floors beneath it only.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
 status=0
-leak=$(grep -rlE '#include *[<"](SDL|ft2build|freetype/|fontconfig/|fluidsynth|libav|libsw)' engine frontends 2>/dev/null)
+leak=$(grep -rlE '#include *[<"](SDL|ft2build|freetype/|fontconfig/|fluidsynth|libav|libsw|archive\.h|archive_entry\.h)' engine frontends 2>/dev/null)
 if [ -n "$leak" ]; then
   echo "outside platform/, these include platform libraries:"; echo "$leak"; status=1
 fi

@@ -1,5 +1,6 @@
 // The install commands read their arguments as the command index gives
 // them; copying, the registry and shortcuts arrive with the installer.
+// Commands 93 and 98 live in folder_browser.cpp and cd_drive.cpp.
 #include "engine/install/commands.h"
 
 #include "engine/script/arguments.h"
@@ -8,12 +9,10 @@ namespace qv {
 
 int CmdInstFileCopy() { return ConsumeArguments("ttttx"); }
 int CmdInstFileDelete() { return ConsumeArguments("tt"); }
-int CmdInstSelectFolderGet() { return ConsumeArguments("r"); }
 int CmdInstProgressInit() { return ConsumeArguments("nn"); }
 int CmdInstFolderMake() { return ConsumeArguments("tt"); }
 int CmdInstFolderRemove() { return ConsumeArguments("tt"); }
 int CmdInstRegistWrite() { return ConsumeArguments("nt"); }
-int CmdInstGetCdDrive() { return ConsumeArguments("rtr"); }
 int CmdInstExecute() { return ConsumeArguments("n"); }
 int CmdInstCheck() { return ConsumeArguments("r"); }
 

@@ -45,11 +45,14 @@ struct Options {
 
 bool ApplyDrives(const Options& o, std::string* error) {
   for (const std::string& d : o.drives) {
-    if (d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
-      *error = "--drive wants L=PATH, got '" + d + "'";
+    char letter = 0;
+    platform::DriveMapping mapping;
+    if (!platform::ParseDriveOption(d, &letter, &mapping, error)) return false;
+    std::string why;
+    if (!platform::MapDrive(letter, mapping, &why)) {
+      *error = "--drive " + d + ": " + why;
       return false;
     }
-    platform::MapDrive(d[0], d.substr(2));
   }
   return true;
 }
@@ -123,7 +126,10 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("qv ") + QV_VERSION);
   app.add_flag("--headless", o.headless, "run without a window, from an input script");
   app.add_option("--game", o.game, "the game folder (CG/, Script/, WAVE/, qv-profile.toml); replaces qv.ifo");
-  app.add_option("--drive", o.drives, "map a drive letter to a host folder: L=PATH");
+  app.add_option("--drive", o.drives,
+                 "map a drive letter: L=PATH (a fixed disk), L=PATH,cdrom (a CD-ROM drive), "
+                 "L=PATH,cdrom,label=TEXT (with that volume label); PATH is a folder or an ISO 9660 "
+                 "image (a CD-ROM drive, read-only, labelled as the image is unless label= is given)");
   app.add_flag("--sim-clock", o.simClock, "deterministic simulated time");
   app.add_option("--sim-seed", o.simSeed, "the seed of the simulated clock's texture (0: bare ticks)");
   app.add_option("--input", o.input, "headless input script");

@@ -1,0 +1,14 @@
+// Finding the product disc: the CD-ROM drive whose volume label is the
+// disc's.
+#pragma once
+
+namespace qv {
+
+constexpr int kNoDrive = 255;
+
+// The first CD-ROM drive, A: to Z:, whose volume label equals label byte for
+// byte: its index 0-25 and its "X:" in root (3 bytes); kNoDrive and "" when
+// none has it. Fixed disks are never taken, whatever their label.
+int FindDriveByLabel(char* root, const char* label);
+
+}  // namespace qv
