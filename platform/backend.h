@@ -46,6 +46,12 @@ struct Backend {
   // Any thread: a short notice for the player over the picture for a few
   // seconds, drawn by the backend only (never into the backing image).
   void (*showNotice)(const std::string& utf8Text) = nullptr;
+  // Any thread: the player's window choices (window.h SetWindowChoices).
+  void (*setWindowChoices)(const WindowChoices& choices) = nullptr;
+  // Any thread: where the window is or was; false when it never was.
+  bool (*windowPlace)(WindowPlace* out) = nullptr;
+  // Any thread: the window's icon, 0xAARRGGBB, top row first.
+  void (*setIcon)(const std::vector<uint32_t>& argb, int w, int h) = nullptr;
   // The backend keeps the pointer's position itself, from its own device
   // events; otherwise the position of each mouse message it hands over is it.
   bool tracksCursor = false;

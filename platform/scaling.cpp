@@ -40,6 +40,10 @@ PictureRect FitPicture(int outW, int outH, ScaleFilter filter) {
   switch (filter) {
     case ScaleFilter::kInteger: return whole;
     case ScaleFilter::kSmooth: return fitted;
+    case ScaleFilter::kSharp:
+      // the next whole factor up, so that the filter only ever shrinks: edges stay within a pixel
+      if (fitted.smooth) fitted.prescale = (fitted.w + kScreenWidth - 1) / kScreenWidth;
+      return fitted;
     case ScaleFilter::kAuto: break;
   }
   return whole.w >= kIntegerKeeps * fitted.w ? whole : fitted;
@@ -47,7 +51,8 @@ PictureRect FitPicture(int outW, int outH, ScaleFilter filter) {
 
 void WindowSizeFor(WindowScale scale, int usableW, int usableH, int* w, int* h) {
   int factor = static_cast<int>(scale);
-  if (scale == WindowScale::kFit) {
+  if (scale == WindowScale::kWhole) factor = std::max(1, WholeFactor(usableW, usableH));
+  if (scale == WindowScale::kFit || scale == WindowScale::kFree) {
     PictureRect r = Fitted(std::max(usableW, 1), std::max(usableH, 1));
     *w = std::max(r.w, 1);
     *h = std::max(r.h, 1);
@@ -69,20 +74,51 @@ void PictureToWindow(const PictureRect& r, double ppx, double ppy, int px, int p
   *wy = static_cast<int>(std::floor(oy / (ppy > 0 ? ppy : 1)));
 }
 
+namespace {
+
+struct FilterName {
+  ScaleFilter filter;
+  const char* name;
+};
+constexpr FilterName kFilterNames[] = {{ScaleFilter::kAuto, "auto"}, {ScaleFilter::kInteger, "integer"},
+                                       {ScaleFilter::kSharp, "sharp"}, {ScaleFilter::kSmooth, "smooth"}};
+struct ScaleName {
+  WindowScale scale;
+  const char* name;
+};
+constexpr ScaleName kScaleNames[] = {{WindowScale::k1x, "1"}, {WindowScale::k2x, "2"}, {WindowScale::kFit, "fit"},
+                                     {WindowScale::kWhole, "integer"}, {WindowScale::kFree, "free"}};
+
+}  // namespace
+
 bool ParseScaleFilter(const char* text, ScaleFilter* out) {
-  if (!std::strcmp(text, "auto")) *out = ScaleFilter::kAuto;
-  else if (!std::strcmp(text, "integer")) *out = ScaleFilter::kInteger;
-  else if (!std::strcmp(text, "smooth")) *out = ScaleFilter::kSmooth;
-  else return false;
-  return true;
+  for (const FilterName& f : kFilterNames)
+    if (!std::strcmp(text, f.name)) {
+      *out = f.filter;
+      return true;
+    }
+  return false;
 }
 
 bool ParseWindowScale(const char* text, WindowScale* out) {
-  if (!std::strcmp(text, "1")) *out = WindowScale::k1x;
-  else if (!std::strcmp(text, "2")) *out = WindowScale::k2x;
-  else if (!std::strcmp(text, "fit")) *out = WindowScale::kFit;
-  else return false;
-  return true;
+  for (const ScaleName& s : kScaleNames)
+    if (!std::strcmp(text, s.name)) {
+      *out = s.scale;
+      return true;
+    }
+  return false;
+}
+
+const char* ScaleFilterName(ScaleFilter filter) {
+  for (const FilterName& f : kFilterNames)
+    if (f.filter == filter) return f.name;
+  return "auto";
+}
+
+const char* WindowScaleName(WindowScale scale) {
+  for (const ScaleName& s : kScaleNames)
+    if (s.scale == scale) return s.name;
+  return "1";
 }
 
 }  // namespace platform

@@ -10,14 +10,17 @@ enum class ScaleFilter {
   kAuto,     // integer when that keeps at least 80% of the fitted size, else smooth
   kInteger,  // the largest whole factor that fits, sharp pixels
   kSmooth,   // as large as fits, filtered
+  kSharp,    // as large as fits: enlarged by whole pixels first, then filtered the rest of the way
 };
 
-// The window's size in windowed mode: 1x, 2x, or as large as fits the desktop.
-enum class WindowScale { k1x = 1, k2x = 2, kFit = 0 };
+// The window's size in windowed mode: 1x, 2x, as large as fits the desktop,
+// the largest whole factor that fits, or the size the player last gave it.
+enum class WindowScale { k1x = 1, k2x = 2, kFit = 0, kWhole = -1, kFree = -2 };
 
 struct PictureRect {
   int x, y, w, h;  // in output pixels
   bool smooth;     // draw with a filter (the scale is not a whole number)
+  int prescale = 1;  // sharp: enlarge by this whole factor without a filter before filtering
 };
 
 // The picture's place in an output of outW x outH pixels, centred and
@@ -25,7 +28,7 @@ struct PictureRect {
 PictureRect FitPicture(int outW, int outH, ScaleFilter filter);
 
 // The client size of a window of the given scale on a desktop whose usable
-// area is usableW x usableH (window frames not counted).
+// area is usableW x usableH (window frames not counted); kFree is sized as kFit.
 void WindowSizeFor(WindowScale scale, int usableW, int usableH, int* w, int* h);
 
 // A pointer position in window points to picture coordinates. pixelsPerPoint
@@ -37,7 +40,11 @@ void WindowToPicture(const PictureRect& r, double pixelsPerPointX, double pixels
 void PictureToWindow(const PictureRect& r, double pixelsPerPointX, double pixelsPerPointY, int px, int py,
                      int* wx, int* wy);
 
+// The words of the command line and the settings file: "auto", "integer",
+// "sharp", "smooth"; "1", "2", "fit", "integer", "free".
 bool ParseScaleFilter(const char* text, ScaleFilter* out);
 bool ParseWindowScale(const char* text, WindowScale* out);
+const char* ScaleFilterName(ScaleFilter f);
+const char* WindowScaleName(WindowScale s);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/player_files.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -44,12 +45,7 @@ std::string PicturesFolder() {
 
 std::string ScreenshotFileName(const std::string& titleUtf8, int year, int month, int day, int hour,
                                int minute, int second) {
-  std::string name;
-  for (char c : titleUtf8) {
-    unsigned char u = static_cast<unsigned char>(c);
-    name.push_back(c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c);
-  }
-  if (name.empty() || name == "." || name == "..") name = "qv";
+  std::string name = SafeFileStem(titleUtf8);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, " %04d-%02d-%02d %02d-%02d-%02d", year, month, day, hour, minute, second);
   return name + stamp;

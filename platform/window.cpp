@@ -229,6 +229,21 @@ void RaiseMainWindow() {
   if (g_backend && g_backend->raiseWindow) g_backend->raiseWindow();
 }
 
+void SetWindowChoices(const WindowChoices& choices) {
+  if (g_backend && g_backend->setWindowChoices) g_backend->setWindowChoices(choices);
+}
+
+WindowPlace CurrentWindowPlace() {
+  WindowPlace place;
+  if (!g_backend || !g_backend->windowPlace || !g_backend->windowPlace(&place)) place.known = false;
+  return place;
+}
+
+void SetWindowIcon(const std::vector<uint32_t>& argb, int w, int h) {
+  if (w <= 0 || h <= 0 || argb.size() != static_cast<size_t>(w) * h) return;
+  if (g_backend && g_backend->setIcon) g_backend->setIcon(argb, w, h);
+}
+
 void SetCursorPos(int x, int y) {
   x = std::clamp(x, 0, ScreenWidth() - 1);  // the pointer stays on the screen
   y = std::clamp(y, 0, ScreenHeight() - 1);

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/scaling.h"
 
 namespace platform {
 
@@ -83,6 +86,27 @@ struct WindowPlacement {
 void PlaceMainWindow(bool popup, int x, int y, int w, int h);
 WindowPlacement GetWindowPlacement();
 void RaiseMainWindow();
+
+// The player's choices for the window: its size in a window, how full screen
+// scales the picture, and where it was (its client area on the desktop).
+struct WindowPlace {
+  bool known = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+struct WindowChoices {
+  WindowScale size = WindowScale::k1x;
+  ScaleFilter fullScreen = ScaleFilter::kAuto;
+  WindowPlace place;  // where the window opens (kFree: its size too); off every display: centred
+};
+// Any thread. Before the window opens: the size and place it opens with (a
+// choice the command line made wins). Once it is open: the window takes the
+// new size (kFree keeps what it has) and scaling at once, the place unused.
+void SetWindowChoices(const WindowChoices& choices);
+// Where the window is (in full screen: where it comes back to), or was when
+// it closed; known false when there never was a window anybody saw.
+WindowPlace CurrentWindowPlace();
+// Any thread: the window's icon, w x h pixels 0xAARRGGBB, top row first.
+void SetWindowIcon(const std::vector<uint32_t>& argb, int w, int h);
 // Moves the pointer to (x, y) of the screen the engine sees; grabs or frees it.
 void SetCursorPos(int x, int y);
 void CaptureMouse(bool on);

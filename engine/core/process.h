@@ -43,6 +43,7 @@ struct ShellOptions {
   bool useGameFolder = false;   // --game: the game folder replaces qv.ifo
   char gameDrive = 'Z';         // the drive letter the game folder is seen on
   char mediaRoot[260] = "D:\\";
+  bool headless = false;        // no window: the player's settings file only where XDG_CONFIG_HOME says
 };
 extern ShellOptions g_options;
 

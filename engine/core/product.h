@@ -12,6 +12,7 @@ struct Profile {
   char scrambleKey[47];  // 46 printable ASCII characters
   char scriptKey[7];     // 6 upper-case letters
   char soundFont[520];   // host path (UTF-8) of the MIDI soundfont; empty: the system's
+  char icon[520];        // host path (UTF-8) of the window's icon, a PNG; empty: none
   char title[128];       // the window title, Shift-JIS
   char homePage[256];    // the maker's home page, an http(s) address; empty: none
   // The register viewer's texts, Shift-JIS: the label group's title, the two

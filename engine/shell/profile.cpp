@@ -146,20 +146,33 @@ void ReadCgCatalogue(const toml::table& root) {
   }
 }
 
+// A file named relative to the profile's folder, or absolute, as a host path.
+void PathBesideProfile(const std::string& name, const char* hostPath, char* out, size_t size, const char* key) {
+  std::string path = name;
+  if (!path.empty() && path[0] != '/') {
+    std::string profile = hostPath;
+    size_t slash = profile.rfind('/');
+    path = (slash == std::string::npos ? std::string() : profile.substr(0, slash + 1)) + path;
+  }
+  if (path.size() >= size) throw ProfileError{std::string(key) + ": the path is too long"};
+  std::snprintf(out, size, "%s", path.c_str());
+}
+
 // [music] soundfont: a path relative to the profile's folder, or absolute.
 void ReadMusic(const toml::table& root, const char* hostPath) {
   const toml::table* music = root["music"].as_table();
   if (!music) return;
   std::optional<std::string> font = (*music)["soundfont"].value<std::string>();
   if (!font) return;
-  std::string path = *font;
-  if (!path.empty() && path[0] != '/') {
-    std::string profile = hostPath;
-    size_t slash = profile.rfind('/');
-    path = (slash == std::string::npos ? std::string() : profile.substr(0, slash + 1)) + path;
-  }
-  if (path.size() >= sizeof g_profile.soundFont) throw ProfileError{"music.soundfont: the path is too long"};
-  std::snprintf(g_profile.soundFont, sizeof g_profile.soundFont, "%s", path.c_str());
+  PathBesideProfile(*font, hostPath, g_profile.soundFont, sizeof g_profile.soundFont, "music.soundfont");
+}
+
+// icon: the window's icon, a PNG file beside the profile (or absolute).
+void ReadIcon(const toml::table& root, const char* hostPath) {
+  if (!root.contains("icon")) return;
+  std::optional<std::string> icon = root["icon"].value<std::string>();
+  if (!icon || icon->empty()) Fail("'icon' must be the name of a PNG file");
+  PathBesideProfile(*icon, hostPath, g_profile.icon, sizeof g_profile.icon, "icon");
 }
 
 // The home page is opened by the desktop's handler: only a plain web address.
@@ -216,6 +229,7 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
     ReadSpeakers(root);
     ReadBlinks(root);
     ReadMusic(root, hostPath);
+    ReadIcon(root, hostPath);
     ReadHomePage(root);
     ReadRegisterViewer(root);
     ReadCgCatalogue(root);

@@ -15,6 +15,7 @@
 #include "engine/script/scenario.h"
 #include "engine/shell/bootstrap.h"
 #include "engine/shell/main_window.h"
+#include "engine/shell/player_setup.h"
 #include "engine/shell/profile.h"
 #include "engine/shell/window_hooks.h"
 #include "platform/clock.h"
@@ -183,6 +184,7 @@ void Shutdown(bool started) {
   ReleaseGameSurfaces(kMainWindow);
   platform::RestoreDisplayMode();
   if (started) WritePersistentState();
+  EndPlayerSettings();
 }
 
 }  // namespace
@@ -315,8 +317,10 @@ int RunEngine() {
   // the installation is known only now: the check that came first is scoped to it
   if (!CheckSingleInstance(kProductTitle)) return Exit(0);
   if (!ReadGameProfile()) return Exit(1);
+  StartPlayerSettings();
   uint32_t window = CreateGameWindow(g_paths.cgFolder, "CgPack");
   if (!window) return Exit(1);  // the creator has said why; there is nothing to show the game in
+  SetGameIcon();
   MainWindowProc(kMainWindow, platform::kMsgCreate, 0, 0);
   platform::ShowCursor(true);
 

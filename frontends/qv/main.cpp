@@ -38,7 +38,7 @@ struct Options {
   bool noStartupWait = false;
   bool tracePresents = false;
   bool noMoviePlayer = false;
-  std::string windowScale = "1", fullScreenScaling = "auto";
+  std::string windowScale, fullScreenScaling;  // empty: the player's settings file says
   std::string audioOut;
   int audioBufferFrames = 1024;
 };
@@ -81,10 +81,12 @@ bool StartWindow(const Options& o, std::string* error, bool* failed) {
   *failed = false;
 #if QV_HAVE_SDL
   platform::SdlOptions so;
-  if (!platform::ParseWindowScale(o.windowScale.c_str(), &so.windowScale)) {
-    *error = "--window-scale wants 1, 2 or fit";
-  } else if (!platform::ParseScaleFilter(o.fullScreenScaling.c_str(), &so.fullScreenFilter)) {
-    *error = "--fullscreen-scaling wants auto, integer or smooth";
+  so.windowScaleGiven = !o.windowScale.empty();
+  so.fullScreenFilterGiven = !o.fullScreenScaling.empty();
+  if (so.windowScaleGiven && !platform::ParseWindowScale(o.windowScale.c_str(), &so.windowScale)) {
+    *error = "--window-scale wants 1, 2, fit, integer or free";
+  } else if (so.fullScreenFilterGiven && !platform::ParseScaleFilter(o.fullScreenScaling.c_str(), &so.fullScreenFilter)) {
+    *error = "--fullscreen-scaling wants auto, integer, sharp or smooth";
   } else if (o.simClock || !o.input.empty() || !o.shots.empty()) {
     *error = "--sim-clock, --input and --shots need --headless";
   } else {
@@ -145,10 +147,13 @@ int main(int argc, char** argv) {
   app.add_option("--bpp", o.bpp, "desktop bits per pixel the engine sees (headless)");
   app.add_option("--media-root", o.mediaRoot, "where disc-resident data lives (a Windows path, e.g. D:\\)");
   app.add_option("--registry", o.registry, "the registry file (host path)");
-  app.add_option("--window-scale", o.windowScale, "the window's size: 1, 2 or fit (the desktop)");
+  app.add_option("--window-scale", o.windowScale,
+                 "the window's size: 1, 2, fit (the desktop), integer (the largest whole factor that fits) or "
+                 "free (as it was last time); default: the player's settings, else 1");
   app.add_option("--fullscreen-scaling", o.fullScreenScaling,
-                 "full screen: integer (sharp), smooth (as large as fits) or auto (integer when it fills "
-                 "at least 80% of the screen's height or width)");
+                 "full screen: integer (whole pixels), sharp (whole pixels, then filtered to fit), smooth (as "
+                 "large as fits) or auto (integer when it fills at least 80% of the screen's height or width); "
+                 "default: the player's settings, else auto");
   app.add_option("--audio-out", o.audioOut, "headless: write the whole mix to this WAV file");
   app.add_option("--audio-buffer", o.audioBufferFrames, "the sound device's buffer in frames (44,100 a second)")
       ->check(CLI::Range(64, 16384));
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
   bool windowed = false, failed = false;
   if (!o.headless) windowed = StartWindow(o, &error, &failed);
   if (failed) return Fail(error);
+  qv::g_options.headless = !windowed;
   if (!windowed) {
     platform::HeadlessOptions h;
     h.inputScript = o.input;

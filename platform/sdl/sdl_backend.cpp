@@ -27,6 +27,7 @@ Backend g_backend;
 void Service() {
   State& s = S();
   s.lastService.store(Now());
+  ApplyPending();
   ActivateNextBox();
   PumpEvents();
   int wanted = s.cursorWanted.load();
@@ -127,6 +128,9 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   g_backend.captureMouse = Capture;
   g_backend.desktopSize = DesktopSize;
   g_backend.showNotice = QueueNotice;
+  g_backend.setWindowChoices = SetChoices;
+  g_backend.windowPlace = LastPlace;
+  g_backend.setIcon = SetIcon;
   SetBackend(&g_backend);
   return true;
 }

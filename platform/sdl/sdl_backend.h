@@ -11,6 +11,8 @@ namespace platform {
 struct SdlOptions {
   WindowScale windowScale = WindowScale::k1x;
   ScaleFilter fullScreenFilter = ScaleFilter::kAuto;
+  // Given on the command line: the player's settings file does not change them at start-up.
+  bool windowScaleGiven = false, fullScreenFilterGiven = false;
   bool vsync = true;
 };
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dialog_box.h"
 #include "platform/scaling.h"
@@ -49,6 +50,21 @@ struct State {
   // Any thread: when the main thread last pumped (it answers the boxes).
   std::atomic<uint32_t> lastService{0};
 
+  // Sharp scaling: the picture enlarged by whole pixels, then filtered to its place.
+  SDL_Texture* prescaled = nullptr;
+  int prescaledFactor = 0;
+
+  // Any thread: the player's window choices and the icon, waiting for the
+  // main thread; where the window was when it closed.
+  std::mutex choicesMutex;
+  bool choicesPending = false;
+  WindowChoices choices;
+  WindowPlace startPlace;  // where the window opens
+  bool iconPending = false;
+  std::vector<uint32_t> icon;
+  int iconW = 0, iconH = 0;
+  WindowPlace lastPlace;
+
   // Messages for the engine, in order.
   std::deque<WindowMessage> input;
   // Keys and buttons the engine has seen go down and not yet up.
@@ -76,6 +92,11 @@ void UpdatePictureRect();
 void WindowToPicture(int wx, int wy, int* px, int* py);
 void WarpPointer(int px, int py);
 void MarkDirty(int x, int y, int w, int h);
+// Any thread: the player's window choices and icon; the main thread takes them in ApplyPending.
+void SetChoices(const WindowChoices& c);
+void SetIcon(const std::vector<uint32_t>& argb, int w, int h);
+bool LastPlace(WindowPlace* out);
+void ApplyPending();
 // 5-5-5 to the texture's 8-8-8 (ARGB), indexed by the 15 colour bits.
 const uint32_t* ExpandTable();
 

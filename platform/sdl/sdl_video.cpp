@@ -13,11 +13,18 @@ namespace {
 
 constexpr int kCaptionAllowance = 48;  // room for the window's caption and frame on the desktop
 
+// The window's size for its scale; a free size opens as it was last time.
 void WindowedSize(int* w, int* h) {
   SDL_Rect usable{0, 0, S().desktopW, S().desktopH};
   int display = S().window ? std::max(SDL_GetWindowDisplayIndex(S().window), 0) : 0;
   SDL_GetDisplayUsableBounds(display, &usable);
   int usableW = usable.w, usableH = usable.h - kCaptionAllowance;
+  const WindowPlace& was = S().startPlace;
+  if (S().options.windowScale == WindowScale::kFree && was.known) {
+    *w = std::clamp(was.w, kScreenWidth / 4, std::max(usable.w, kScreenWidth / 4));
+    *h = std::clamp(was.h, kScreenHeight / 4, std::max(usable.h, kScreenHeight / 4));
+    return;
+  }
   WindowSizeFor(S().options.windowScale, usableW, usableH, w, h);
   if (*w > usableW || *h > usableH) WindowSizeFor(WindowScale::kFit, usableW, usableH, w, h);
   if (*w < kScreenWidth / 2) {  // a desktop too small for anything sensible: the picture's own size
@@ -44,7 +51,113 @@ void Upload(const Rect& r, const Rect& boxArea, const uint16_t* boxPixels) {
   SDL_UpdateTexture(S().texture, &area, converted.data(), r.w * 4);
 }
 
+// Where the window was last time, when all of it lies on one of the displays.
+bool StartPosition(int w, int h, int* x, int* y) {
+  const WindowPlace& was = S().startPlace;
+  if (!was.known) return false;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(d, &b) != 0) continue;
+    if (was.x >= b.x && was.y >= b.y && was.x + w <= b.x + b.w && was.y + h <= b.y + b.h) {
+      *x = was.x;
+      *y = was.y;
+      return true;
+    }
+  }
+  return false;
+}
+
+void PositionAtStart(int w, int h) {
+  int x, y;
+  if (StartPosition(w, h, &x, &y))
+    SDL_SetWindowPosition(S().window, x, y);
+  else
+    SDL_SetWindowPosition(S().window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void ApplyIcon() {
+  State& s = S();
+  if (!s.window || s.icon.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(s.icon.data(), s.iconW, s.iconH, 32, s.iconW * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(s.window, surface);
+  SDL_FreeSurface(surface);
+}
+
+// The open window takes a new size choice: where it is, or, in full screen,
+// when it comes back.
+void Resize() {
+  State& s = S();
+  if (s.options.windowScale == WindowScale::kFree) return;
+  int w, h;
+  WindowedSize(&w, &h);
+  if (s.fullScreen) {
+    s.windowed.w = w;
+    s.windowed.h = h;
+    s.windowed.maximized = false;
+    return;
+  }
+  if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(s.window);
+  SDL_SetWindowSize(s.window, w, h);
+}
+
 }  // namespace
+
+void SetChoices(const WindowChoices& c) {
+  {
+    std::lock_guard<std::mutex> lock(S().choicesMutex);
+    S().choices = c;
+    S().choicesPending = true;
+  }
+  if (OnMainThread()) ApplyPending();
+}
+
+void SetIcon(const std::vector<uint32_t>& argb, int w, int h) {
+  {
+    std::lock_guard<std::mutex> lock(S().choicesMutex);
+    S().icon = argb;
+    S().iconW = w;
+    S().iconH = h;
+    S().iconPending = true;
+  }
+  if (OnMainThread()) ApplyPending();
+}
+
+bool LastPlace(WindowPlace* out) {
+  std::lock_guard<std::mutex> lock(S().choicesMutex);
+  *out = S().lastPlace;
+  return out->known;
+}
+
+// Main thread: before the window opens a choice is where and how it opens
+// (what the command line gave stays); once it is open, the window follows.
+void ApplyPending() {
+  State& s = S();
+  WindowChoices c;
+  bool choices, icon;
+  {
+    std::lock_guard<std::mutex> lock(s.choicesMutex);
+    choices = s.choicesPending;
+    icon = s.iconPending;
+    c = s.choices;
+    s.choicesPending = false;
+    if (s.window) s.iconPending = false;
+  }
+  if (icon && s.window) ApplyIcon();
+  if (!choices) return;
+  if (!s.window) {
+    if (!s.options.windowScaleGiven) s.options.windowScale = c.size;
+    if (!s.options.fullScreenFilterGiven) s.options.fullScreenFilter = c.fullScreen;
+    s.startPlace = c.place;
+    return;
+  }
+  s.options.windowScale = c.size;
+  s.options.fullScreenFilter = c.fullScreen;
+  Resize();
+  s.redrawAll = true;
+  UpdatePictureRect();
+}
 
 // 5-5-5 to the texture's 8-8-8, each channel widened as the screenshots widen it.
 const uint32_t* ExpandTable() {
@@ -67,14 +180,30 @@ void MarkDirty(int x, int y, int w, int h) {
   S().dirtyPending.store(true);
 }
 
+// Where the window is and how big, as X has it where X can say.
+void CurrentWindowed(State::Windowed* out) {
+  State& s = S();
+  SDL_GetWindowPosition(s.window, &out->x, &out->y);
+  SDL_GetWindowSize(s.window, &out->w, &out->h);
+  out->maximized = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED) != 0;
+  RealWindow real;
+  if (RealWindowState(s.window, &real)) *out = State::Windowed{real.x, real.y, real.w, real.h, real.maximized};
+}
+
 bool OpenVideo(const char* utf8Title) {
   State& s = S();
   if (s.window) return true;
-  int w, h;
+  ApplyPending();
+  int w, h, x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   WindowedSize(&w, &h);
-  s.window = SDL_CreateWindow(utf8Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  StartPosition(w, h, &x, &y);
+  s.window = SDL_CreateWindow(utf8Title, x, y, w, h, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (!s.window) return false;
+  {
+    std::lock_guard<std::mutex> lock(s.choicesMutex);
+    s.iconPending = false;
+  }
+  ApplyIcon();
   SDL_SetWindowMinimumSize(s.window, kScreenWidth / 4, kScreenHeight / 4);
   uint32_t flags = SDL_RENDERER_ACCELERATED | (s.options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   s.renderer = SDL_CreateRenderer(s.window, -1, flags);
@@ -99,6 +228,15 @@ void CloseVideo() {
   State& s = S();
   s.windowOpen = false;
   DropNotice();
+  if (s.window) {
+    State::Windowed now = s.windowed;  // in full screen: where the window comes back to
+    if (!s.fullScreen) CurrentWindowed(&now);
+    std::lock_guard<std::mutex> lock(s.choicesMutex);
+    s.lastPlace = WindowPlace{true, now.x, now.y, now.w, now.h};
+  }
+  if (s.prescaled) SDL_DestroyTexture(s.prescaled);
+  s.prescaled = nullptr;
+  s.prescaledFactor = 0;
   if (s.texture) SDL_DestroyTexture(s.texture);
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.window) SDL_DestroyWindow(s.window);
@@ -136,14 +274,7 @@ SDL_Rect DisplayBounds() {
   return b;
 }
 
-void RememberWindowed() {
-  State& s = S();
-  SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
-  SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
-  s.windowed.maximized = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED) != 0;
-  RealWindow real;
-  if (RealWindowState(s.window, &real)) s.windowed = State::Windowed{real.x, real.y, real.w, real.h, real.maximized};
-}
+void RememberWindowed() { CurrentWindowed(&S().windowed); }
 
 bool Covers(const RealWindow& r, const SDL_Rect& b) { return r.x == b.x && r.y == b.y && r.w == b.w && r.h == b.h; }
 
@@ -236,7 +367,7 @@ void PlaceWindow(bool popup) {
     WindowedSize(&w, &h);
     SDL_GetWindowSize(s.window, &cw, &ch);
     if (cw != w || ch != h) SDL_SetWindowSize(s.window, w, h);
-    SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    PositionAtStart(w, h);
   }
   s.redrawAll = true;
   UpdatePictureRect();
@@ -257,8 +388,38 @@ void UpdatePictureRect() {
   s.pixelsPerPointX = winW > 0 ? static_cast<double>(outW) / winW : 1;
   s.pixelsPerPointY = winH > 0 ? static_cast<double>(outH) / winH : 1;
   s.picture = FitPicture(outW, outH, s.fullScreen ? s.options.fullScreenFilter : ScaleFilter::kSmooth);
-  SDL_SetTextureScaleMode(s.texture, s.picture.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (s.picture.prescale > 1 && !SDL_RenderTargetSupported(s.renderer)) s.picture.prescale = 1;
+  bool filtered = s.picture.smooth && s.picture.prescale <= 1;  // sharp: the whole-pixel step is unfiltered
+  SDL_SetTextureScaleMode(s.texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
+
+namespace {
+
+// Sharp scaling: the picture by whole pixels into a target texture, which
+// the filter then brings to its place; null when it cannot be made.
+SDL_Texture* Prescaled() {
+  State& s = S();
+  int k = s.picture.prescale;
+  if (s.prescaled && s.prescaledFactor == k) return s.prescaled;
+  if (s.prescaled) SDL_DestroyTexture(s.prescaled);
+  s.prescaled = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth * k,
+                                  kScreenHeight * k);
+  s.prescaledFactor = s.prescaled ? k : 0;
+  if (s.prescaled) SDL_SetTextureScaleMode(s.prescaled, SDL_ScaleModeLinear);
+  return s.prescaled;
+}
+
+// The texture to draw in the picture's place: the picture, or its sharp enlargement.
+SDL_Texture* PictureSource() {
+  State& s = S();
+  SDL_Texture* big = s.picture.prescale > 1 ? Prescaled() : nullptr;
+  if (!big || SDL_SetRenderTarget(s.renderer, big) != 0) return s.texture;
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+  SDL_SetRenderTarget(s.renderer, nullptr);
+  return big;
+}
+
+}  // namespace
 
 void WindowToPicture(int wx, int wy, int* px, int* py) {
   platform::WindowToPicture(S().picture, S().pixelsPerPointX, S().pixelsPerPointY, wx, wy, px, py);
@@ -295,10 +456,11 @@ void Render() {
   if (!present) return;
   r = IntersectRect(r, Rect{0, 0, kScreenWidth, kScreenHeight});
   if (r.w > 0 && r.h > 0) Upload(r, boxArea, boxPixels);
+  SDL_Texture* source = PictureSource();
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   SDL_Rect dest{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, &dest);
+  SDL_RenderCopy(s.renderer, source, nullptr, &dest);
   DrawNotice();
   SDL_RenderPresent(s.renderer);
 }

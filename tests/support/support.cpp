@@ -110,13 +110,15 @@ std::vector<std::string> QvArguments(const TempDir& work, const std::vector<std:
 
 }  // namespace
 
-RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript, bool simClock) {
+RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript, bool simClock,
+                const std::string& configHome) {
   TempDir work;
   std::string trace = work / "trace.jsonl", dump = work / "dump.json";
   std::string command;
   for (const std::string& a : QvArguments(work, args, inputScript, simClock)) command += " " + Quote(a);
   // a run that hangs is ended (and fails its test) instead of holding the test up
-  command = "XDG_RUNTIME_DIR=" + Quote(work.path) + " timeout -k 10 300" + command + " 2>" + Quote(work / "stderr.txt");
+  command = "XDG_RUNTIME_DIR=" + Quote(work.path) + " XDG_CONFIG_HOME=" + Quote(configHome.empty() ? work / "config" : configHome) +
+            " timeout -k 10 300" + command + " 2>" + Quote(work / "stderr.txt");
   RunResult r;
   int status = std::system(command.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

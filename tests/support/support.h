@@ -42,9 +42,11 @@ struct RunResult {
 };
 
 // Runs build/bin/qv --headless --sim-clock --no-startup-wait with the extra
-// arguments and the input script; collects trace, dump and stderr.
+// arguments and the input script; collects trace, dump and stderr. The
+// player's settings live in configHome (XDG_CONFIG_HOME), by default a
+// folder of the run's own.
 RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript = "",
-                bool simClock = true);
+                bool simClock = true, const std::string& configHome = "");
 // The texts of the trace's events of one kind ("errorbox", "msgbox", ...).
 std::vector<std::string> EventTexts(const RunResult& r, const std::string& ev, const std::string& key = "text");
 const json* FindEvent(const RunResult& r, const std::string& ev);

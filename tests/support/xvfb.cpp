@@ -21,6 +21,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<st
             const std::string& logPath, int keepFd) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  // the player's settings stay beside the log, in the test's own folder, unless the test names a place
+  std::string config = (std::filesystem::absolute(logPath).parent_path() / "config").string();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
   int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(log, 1);
