@@ -110,7 +110,8 @@ bool DialogModel::TabStop(int index) const {
   if (!Visible(index) || !c.enabled) return false;
   switch (c.kind) {
     case ControlKind::kButton:
-    case ControlKind::kListBox: return true;
+    case ControlKind::kListBox:
+    case ControlKind::kTrackbar: return true;
     case ControlKind::kTab: return !pageTitles_.empty();
     case ControlKind::kRadio: {
       int firstEnabled = -1;
@@ -267,8 +268,55 @@ void DialogModel::OnKey(DialogKey key) {
     case ControlKind::kTab:
       if (key == DialogKey::kLeft || key == DialogKey::kRight) ShowPage(page_ + (back ? -1 : 1), true);
       return;
+    case ControlKind::kTrackbar:
+      switch (key) {
+        case DialogKey::kLeft:
+        case DialogKey::kUp: MoveTrackbar(focus_, c->pos - c->lineSize); break;
+        case DialogKey::kRight:
+        case DialogKey::kDown: MoveTrackbar(focus_, c->pos + c->lineSize); break;
+        case DialogKey::kPageUp: MoveTrackbar(focus_, c->pos - c->pageSize); break;
+        case DialogKey::kPageDown: MoveTrackbar(focus_, c->pos + c->pageSize); break;
+        case DialogKey::kHome: MoveTrackbar(focus_, c->rangeMin); break;
+        case DialogKey::kEnd: MoveTrackbar(focus_, c->rangeMax); break;
+        default: break;
+      }
+      return;
     default: return;
   }
+}
+
+// The thumb runs between the channel's ends, its centre on the position.
+Rect DialogModel::TrackChannel(const ControlState& c) const {
+  int half = kTrackThumbWidth / 2;
+  int thumbH = std::clamp(c.r.h - 6, 8, 21);
+  int cy = c.r.y + 2 + (thumbH - 4) / 2;
+  return Rect{c.r.x + 2 + half, cy - 2, std::max(1, c.r.w - 5 - 2 * half), 4};
+}
+
+Rect DialogModel::TrackThumb(const ControlState& c) const {
+  Rect ch = TrackChannel(c);
+  int span = std::max(c.rangeMax - c.rangeMin, 1);
+  int centre = ch.x + static_cast<int>(static_cast<long long>(c.pos - c.rangeMin) * (ch.w - 1) / span);
+  return Rect{centre - kTrackThumbWidth / 2, c.r.y + 2, kTrackThumbWidth, std::clamp(c.r.h - 6, 8, 21)};
+}
+
+int DialogModel::TrackPosAt(const ControlState& c, int x) const {
+  Rect ch = TrackChannel(c);
+  int span = c.rangeMax - c.rangeMin;
+  if (ch.w <= 1 || span <= 0) return c.rangeMin;
+  long long n = static_cast<long long>(x - ch.x) * span;
+  int d = ch.w - 1;
+  int step = static_cast<int>(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d));
+  return std::clamp(c.rangeMin + step, c.rangeMin, c.rangeMax);
+}
+
+void DialogModel::MoveTrackbar(int index, int pos) {
+  ControlState& c = controls_[index];
+  pos = std::clamp(pos, c.rangeMin, c.rangeMax);
+  if (pos == c.pos) return;
+  c.pos = pos;
+  Changed();
+  Notify(c.id, kNotifyPosChange);
 }
 
 Rect DialogModel::ScrollBar(const ControlState& c) const {
@@ -329,6 +377,12 @@ DialogHit DialogModel::HitTest(int x, int y, int* index, int* detail) const {
       continue;
     }
     if (!c.r.Contains(x, y)) continue;
+    if (c.kind == ControlKind::kTrackbar) {
+      *index = i;
+      Rect thumb = TrackThumb(c);
+      if (thumb.Contains(x, y)) return DialogHit::kTrackThumb;
+      return x < thumb.x ? DialogHit::kTrackBefore : DialogHit::kTrackAfter;
+    }
     if (c.kind == ControlKind::kButton || c.kind == ControlKind::kRadio) {
       *index = i;
       return DialogHit::kControl;
@@ -371,6 +425,17 @@ void DialogModel::OnMouseDown(int x, int y) {
     case DialogHit::kPageUp: Scroll(index, -lines); return;
     case DialogHit::kPageDown: Scroll(index, lines); return;
     case DialogHit::kThumb: return;
+    case DialogHit::kTrackThumb:
+      FocusControl(index);
+      dragging_ = index;
+      dragOffset_ = x - (TrackThumb(c).x + kTrackThumbWidth / 2);
+      Changed();
+      return;
+    case DialogHit::kTrackBefore:
+    case DialogHit::kTrackAfter:  // a page towards the click, as the desktop's trackbar does
+      FocusControl(index);
+      MoveTrackbar(index, c.pos + (hit == DialogHit::kTrackBefore ? -c.pageSize : c.pageSize));
+      return;
     default: break;
   }
   if (c.kind == ControlKind::kListBox) {
@@ -385,6 +450,10 @@ void DialogModel::OnMouseDown(int x, int y) {
 }
 
 void DialogModel::OnMouseMove(int x, int y) {
+  if (dragging_ >= 0) {
+    MoveTrackbar(dragging_, TrackPosAt(controls_[dragging_], x - dragOffset_));
+    return;
+  }
   if (pressed_ >= 0) {
     bool inside = controls_[pressed_].r.Contains(x, y);
     if (inside != pressedInside_) {
@@ -395,6 +464,12 @@ void DialogModel::OnMouseMove(int x, int y) {
 }
 
 void DialogModel::OnMouseUp(int x, int y) {
+  if (dragging_ >= 0) {
+    MoveTrackbar(dragging_, TrackPosAt(controls_[dragging_], x - dragOffset_));
+    dragging_ = -1;
+    Changed();
+    return;
+  }
   if (closePressed_) {
     closePressed_ = false;
     Changed();
@@ -455,6 +530,39 @@ bool DialogModel::SelectPage(int index) {
   if (tabControl_ < 0 || index < 0 || index >= static_cast<int>(pageTitles_.size())) return false;
   ShowPage(index, true);
   return true;
+}
+
+bool DialogModel::Slide(int id, int pos) {
+  int at = Find(id);
+  if (at < 0 || !Visible(at) || !controls_[at].enabled || controls_[at].kind != ControlKind::kTrackbar) return false;
+  FocusControl(at);
+  MoveTrackbar(at, pos);
+  return true;
+}
+
+void DialogModel::TrackbarSetRange(int id, int lo, int hi) {
+  int i = Find(id);
+  if (i < 0 || controls_[i].kind != ControlKind::kTrackbar || hi < lo) return;
+  ControlState& c = controls_[i];
+  c.rangeMin = lo;
+  c.rangeMax = hi;
+  c.pos = std::clamp(c.pos, lo, hi);
+  Changed();
+}
+
+void DialogModel::TrackbarSetPos(int id, int pos) {
+  int i = Find(id);
+  if (i < 0 || controls_[i].kind != ControlKind::kTrackbar) return;
+  ControlState& c = controls_[i];
+  pos = std::clamp(pos, c.rangeMin, c.rangeMax);
+  if (pos == c.pos) return;
+  c.pos = pos;
+  Changed();
+}
+
+int DialogModel::TrackbarPos(int id) const {
+  int i = Find(id);
+  return i >= 0 && controls_[i].kind == ControlKind::kTrackbar ? controls_[i].pos : 0;
 }
 
 int DialogModel::Find(int id) const {

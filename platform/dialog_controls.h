@@ -13,7 +13,7 @@
 
 namespace platform {
 
-enum class ControlKind : uint8_t { kStatic, kGroupBox, kButton, kRadio, kListBox, kTab, kPicture };
+enum class ControlKind : uint8_t { kStatic, kGroupBox, kButton, kRadio, kListBox, kTab, kPicture, kTrackbar };
 
 enum : uint32_t {
   kCtlSunken = 1u << 0,    // static: a sunken edge
@@ -83,26 +83,30 @@ struct ControlState {
   std::vector<std::string> items;  // list box lines
   int selected = -1, top = 0;      // list box: selected line, first visible line
   int lineHeight = 12;
+  // trackbar: the range, the position, and the steps of the arrows and the Page keys
+  int rangeMin = 0, rangeMax = 100, pos = 0, lineSize = 1, pageSize = 10;
   std::string face;  // the font of the template it came from
   int points = 9;
 };
 
 // What the dialog's procedure is told: a control was clicked (push button,
-// radio button; id 2 also for Escape and the close box), a list's selection
-// or the tab control's page changed.
-enum : int { kNotifyClicked = 0, kNotifySelChange = 1, kNotifyPageChange = 2 };
+// radio button; id 2 also for Escape and the close box), a list's selection,
+// the tab control's page or a trackbar's position changed.
+enum : int { kNotifyClicked = 0, kNotifySelChange = 1, kNotifyPageChange = 2, kNotifyPosChange = 3 };
 struct DialogNotice {
   int id;
   int code;
 };
 constexpr int kIdCancelCommand = 2;
 
-enum class DialogHit { kNothing, kControl, kCloseBox, kScrollUp, kScrollDown, kPageUp, kPageDown, kThumb, kTab };
+enum class DialogHit { kNothing, kControl, kCloseBox, kScrollUp, kScrollDown, kPageUp, kPageDown, kThumb, kTab,
+                       kTrackThumb, kTrackBefore, kTrackAfter };
 
 class DialogModel {
  public:
   static constexpr int kListWheelLines = 3;
   static constexpr int kScrollBarWidth = 16;
+  static constexpr int kTrackThumbWidth = 11;
 
   DialogModel(const DialogResource& t, const DialogUnitsOf& units);
 
@@ -135,6 +139,7 @@ class DialogModel {
   bool Press(int id);
   bool Select(int id, int index);
   bool SelectPage(int index);
+  bool Slide(int id, int pos);  // a trackbar to a position, as a drag would leave it
 
   bool TakeNotice(DialogNotice* out);
 
@@ -152,6 +157,10 @@ class DialogModel {
   int ListSelection(int id) const;
   int ListCount(int id) const;
   std::string ListText(int id, int index) const;
+  void TrackbarSetRange(int id, int lo, int hi);  // the position is kept inside it
+  void TrackbarSetPos(int id, int pos);           // no notice: the procedure's own change
+  int TrackbarPos(int id) const;                  // 0 when there is no such trackbar
+  int dragging() const { return dragging_; }      // the trackbar whose thumb is held, -1 none
 
   // List box geometry, for drawing and hit tests.
   int VisibleLines(const ControlState& c) const;
@@ -161,6 +170,9 @@ class DialogModel {
   Rect TabHeader(const ControlState& tab, int page) const;
   Rect TabDisplay(const ControlState& tab) const;
   int TabHeaderHeight() const { return lineHeight_ + 8; }
+  // Trackbar geometry: the channel the thumb runs along, and the thumb.
+  Rect TrackChannel(const ControlState& c) const;
+  Rect TrackThumb(const ControlState& c) const;
 
  private:
   void AddControls(const DialogResource& t, const DialogFontUnits& u, int originX, int originY, int page);
@@ -174,6 +186,8 @@ class DialogModel {
   void MoveSelection(int index, int to);
   void Scroll(int index, int lines);
   void ShowPage(int page, bool notify);
+  void MoveTrackbar(int index, int pos);
+  int TrackPosAt(const ControlState& c, int x) const;
   DialogHit HitTest(int x, int y, int* index, int* detail) const;
   void Notify(int id, int code);
   void Changed() { ++version_; }
@@ -190,6 +204,7 @@ class DialogModel {
   int pressed_ = -1;
   bool pressedInside_ = false;
   bool closePressed_ = false;
+  int dragging_ = -1, dragOffset_ = 0;
   int lineHeight_ = 12;
   uint64_t version_ = 1;
   std::vector<DialogNotice> notices_;

@@ -50,6 +50,7 @@ const char* KindName(ControlKind k) {
     case ControlKind::kListBox: return "listbox";
     case ControlKind::kTab: return "tab";
     case ControlKind::kPicture: return "picture";
+    case ControlKind::kTrackbar: return "trackbar";
   }
   return "static";
 }
@@ -68,6 +69,11 @@ std::string ControlsJson(const DialogModel& m) {
       o["selected"] = c.selected;
       o["text"] = c.selected >= 0 ? c.items[c.selected] : std::string();
       o["items"] = c.items;
+    } else if (c.kind == ControlKind::kTrackbar) {
+      o["text"] = c.text;
+      o["pos"] = c.pos;
+      o["min"] = c.rangeMin;
+      o["max"] = c.rangeMax;
     } else if (c.kind == ControlKind::kTab) {
       o["selected"] = m.page();
       o["text"] = m.page() >= 0 ? m.pageTitles()[m.page()] : std::string();
@@ -236,6 +242,21 @@ std::string DialogListText(Dialog* d, int id, int index) {
   return Utf8ToSjis(d->model.ListText(id, index).c_str());
 }
 
+void DialogTrackbarSetRange(Dialog* d, int id, int lo, int hi) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.TrackbarSetRange(id, lo, hi);
+}
+
+void DialogTrackbarSetPos(Dialog* d, int id, int pos) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.TrackbarSetPos(id, pos);
+}
+
+int DialogTrackbarPos(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return d->model.TrackbarPos(id);
+}
+
 bool DialogIsOpen() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return !g_stack.empty();
@@ -299,6 +320,12 @@ bool DialogSelect(int id, int index) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Dialog* d = Top();
   return d && d->model.Select(id, index);
+}
+
+bool DialogSlide(int id, int pos) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Dialog* d = Top();
+  return d && d->model.Slide(id, pos);
 }
 
 bool DialogSelectPage(int index) {

@@ -44,6 +44,9 @@ void DialogListSelect(Dialog* d, int id, int index);  // -1: none
 int DialogListSelection(Dialog* d, int id);           // -1: none
 int DialogListCount(Dialog* d, int id);
 std::string DialogListText(Dialog* d, int id, int index);
+void DialogTrackbarSetRange(Dialog* d, int id, int lo, int hi);
+void DialogTrackbarSetPos(Dialog* d, int id, int pos);  // tells the procedure nothing
+int DialogTrackbarPos(Dialog* d, int id);
 
 // Main thread: hands an input message to the dialog on top; true when it took
 // it (key and button downs, moves and the wheel while a dialog is open).
@@ -55,6 +58,7 @@ bool DialogSendKey(DialogKey key);
 bool DialogPress(int id);
 bool DialogSelect(int id, int index);
 bool DialogSelectPage(int index);
+bool DialogSlide(int id, int pos);  // a trackbar's thumb moved there and let go
 
 // Main thread: draws the open dialogs over rows (the picture's rectangle r,
 // top row first, r.w pixels a row, 5-5-5).

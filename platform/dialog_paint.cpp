@@ -41,6 +41,42 @@ void Triangle(Canvas& c, const Rect& r, bool up, Rgb colour) {
   }
 }
 
+// The desktop's trackbar: a sunken channel, a tick at each page step below
+// it, and a raised thumb pointing down at them.
+void Trackbar(Canvas& c, const DialogModel& d, const ControlState& ctl, const Rect& frame, bool focused) {
+  Rect r = Local(ctl.r, frame);
+  Rect ch = Local(d.TrackChannel(ctl), frame);
+  c.Edge(ch, kShadow, kLight);
+  c.Edge(Rect{ch.x + 1, ch.y + 1, ch.w - 2, ch.h - 2}, kDark, kFace);
+  Rect thumb = Local(d.TrackThumb(ctl), frame);
+  constexpr int kPoint = 5;
+  int span = std::max(ctl.rangeMax - ctl.rangeMin, 1), step = std::max(ctl.pageSize, 1);
+  int tickY = thumb.y + thumb.h + 1;
+  for (int v = ctl.rangeMin; tickY + 3 <= r.y + r.h; v += step) {
+    int x = ch.x + static_cast<int>(static_cast<long long>(std::min(v, ctl.rangeMax) - ctl.rangeMin) * (ch.w - 1) / span);
+    for (int y = tickY; y < tickY + 3; ++y) c.Put(x, y, kBlack);
+    if (v >= ctl.rangeMax) break;
+  }
+  Rect body{thumb.x, thumb.y, thumb.w, thumb.h - kPoint};
+  c.Fill(body, kFace);
+  for (int x = body.x; x < body.x + body.w; ++x) c.Put(x, body.y, kLight);
+  for (int y = body.y; y < body.y + body.h; ++y) {
+    c.Put(body.x, y, kLight);
+    c.Put(body.x + body.w - 1, y, kDark);
+    c.Put(body.x + body.w - 2, y, kShadow);
+  }
+  for (int k = 0; k < kPoint; ++k) {  // the point: each row one pixel narrower at both sides
+    int y = body.y + body.h + k, left = body.x + k, right = body.x + body.w - 1 - k;
+    if (left > right) break;
+    for (int x = left; x <= right; ++x) c.Put(x, y, kFace);
+    c.Put(left, y, kLight);
+    c.Put(right, y, kDark);
+    if (right - 1 > left) c.Put(right - 1, y, kShadow);
+  }
+  if (!ctl.enabled) c.Fill(Rect{body.x + 3, body.y + 3, body.w - 6, std::max(body.h - 4, 1)}, kShadow);
+  if (focused) c.Dotted(r, kBlack);
+}
+
 }  // namespace
 
 ControlPainter::~ControlPainter() {
@@ -102,6 +138,7 @@ void ControlPainter::Paint(const DialogModel& d, DialogPicture* out) {
         break;
       }
       case ControlKind::kPicture: c.Edge(r, kShadow, kLight); break;
+      case ControlKind::kTrackbar: Trackbar(c, d, ctl, frame, focused); break;
       case ControlKind::kGroupBox: {
         Rect box{r.x, r.y + lh / 2, r.w, r.h - lh / 2};
         c.Edge(box, kShadow, kLight);

@@ -308,3 +308,129 @@ TEST(DialogHost, WithoutAProcedureAButtonOrEscapeEndsTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trackbar 0..100 between two buttons: 2 pixels a dialog unit, so the
+// control is 200 x 30 pixels and its channel runs from x 8 to x 200.
+enum : int { kSlider = 60, kBefore = 61, kAfter = 62 };
+const ControlTemplate kSliderControls[] = {
+    {ControlKind::kButton, kBefore, "b", 0, 0, 20, 12, 0},
+    {ControlKind::kTrackbar, kSlider, nullptr, 0, 20, 100, 15, 0},
+    {ControlKind::kButton, kAfter, "a", 0, 40, 20, 12, 0},
+};
+const DialogResource kSliderDialog{501, "slider", "", 9, 120, 60, 0, kSliderControls, std::size(kSliderControls)};
+
+struct SliderFixture {
+  DialogModel m{kSliderDialog, Fixed};
+  SliderFixture(int pos) {
+    m.TrackbarSetPos(kSlider, pos);
+    while (FocusId(m) != kSlider) m.OnKey(DialogKey::kTab);
+    Notices(m);
+  }
+  const ControlState& c() { return m.controls()[m.Find(kSlider)]; }
+  int ThumbCentre() { return m.TrackThumb(c()).x + DialogModel::kTrackThumbWidth / 2; }
+  int XOf(int pos) {
+    Rect ch = m.TrackChannel(c());
+    return ch.x + pos * (ch.w - 1) / 100;
+  }
+};
+
+TEST(Trackbar, KeysMoveItByLinesPagesAndToItsEnds) {
+  struct Case {
+    int from;
+    DialogKey key;
+    int to;
+  };
+  const Case kCases[] = {
+      {50, DialogKey::kRight, 51},    {50, DialogKey::kDown, 51},     {50, DialogKey::kLeft, 49},
+      {50, DialogKey::kUp, 49},       {50, DialogKey::kPageDown, 60}, {50, DialogKey::kPageUp, 40},
+      {50, DialogKey::kHome, 0},      {50, DialogKey::kEnd, 100},     {95, DialogKey::kPageDown, 100},
+      {3, DialogKey::kPageUp, 0},     {0, DialogKey::kLeft, 0},       {100, DialogKey::kRight, 100},
+  };
+  for (const Case& k : kCases) {
+    SliderFixture f(k.from);
+    f.m.OnKey(k.key);
+    EXPECT_EQ(f.m.TrackbarPos(kSlider), k.to) << "from " << k.from << " key " << static_cast<int>(k.key);
+    std::vector<DialogNotice> n = Notices(f.m);
+    if (k.to == k.from) {
+      EXPECT_TRUE(n.empty()) << "a key that moves nothing tells nothing";
+    } else {
+      ASSERT_EQ(n.size(), 1u);
+      EXPECT_EQ(n[0].id, kSlider);
+      EXPECT_EQ(n[0].code, kNotifyPosChange);
+    }
+  }
+}
+
+TEST(Trackbar, DragsAndClicksBesideTheThumb) {
+  struct Step {
+    enum { kDown, kMove, kUp } what;
+    int x;  // relative to the thumb's centre when it went down (kDown), else a position's x
+    int pos;
+  };
+  struct Case {
+    const char* name;
+    int from;
+    std::vector<Step> steps;
+    int to;
+    int notices;
+  };
+  SliderFixture probe(0);
+  const int y = probe.c().r.y + 6;
+  const std::vector<Case> kCases = {
+      {"drag right and let go", 20, {{Step::kDown, 0, 0}, {Step::kMove, 0, 40}, {Step::kMove, 0, 70}, {Step::kUp, 0, 70}}, 70, 2},
+      {"drag past the end", 20, {{Step::kDown, 0, 0}, {Step::kMove, 0, 100}, {Step::kUp, 0, 100}}, 100, 1},
+      {"grabbed off its centre, the offset is kept", 50, {{Step::kDown, 3, 0}, {Step::kUp, 3, 80}}, 80, 1},
+      {"a click to the right is a page", 50, {{Step::kDown, 40, 0}, {Step::kUp, 40, 0}}, 60, 1},
+      {"a click to the left is a page", 50, {{Step::kDown, -40, 0}, {Step::kUp, -40, 0}}, 40, 1},
+  };
+  for (const Case& k : kCases) {
+    SliderFixture f(k.from);
+    int grab = 0;
+    for (const Step& s : k.steps) {
+      if (s.what == Step::kDown) {
+        grab = s.x;
+        f.m.OnMouseDown(f.ThumbCentre() + s.x, y);
+      } else if (s.pos > 0 || s.what == Step::kMove) {
+        int x = f.XOf(s.pos) + grab;
+        s.what == Step::kMove ? f.m.OnMouseMove(x, y) : f.m.OnMouseUp(x, y);
+      } else {
+        f.m.OnMouseUp(f.ThumbCentre() + s.x, y);
+      }
+    }
+    EXPECT_EQ(f.m.TrackbarPos(kSlider), k.to) << k.name;
+    EXPECT_EQ(Notices(f.m).size(), static_cast<size_t>(k.notices)) << k.name;
+    EXPECT_EQ(f.m.dragging(), -1) << k.name;
+  }
+  // released, the thumb no longer follows the pointer
+  SliderFixture f(20);
+  f.m.OnMouseDown(f.ThumbCentre(), y);
+  f.m.OnMouseUp(f.XOf(30), y);
+  f.m.OnMouseMove(f.XOf(90), y);
+  EXPECT_EQ(f.m.TrackbarPos(kSlider), 30);
+}
+
+TEST(Trackbar, TakesTheFocusAndTheRunnersSlide) {
+  DialogModel m(kSliderDialog, Fixed);
+  EXPECT_EQ(FocusId(m), kBefore);
+  m.OnKey(DialogKey::kTab);
+  EXPECT_EQ(FocusId(m), kSlider);
+  m.OnKey(DialogKey::kTab);
+  EXPECT_EQ(FocusId(m), kAfter);
+  EXPECT_TRUE(m.Slide(kSlider, 150));  // clamped
+  EXPECT_EQ(m.TrackbarPos(kSlider), 100);
+  EXPECT_EQ(FocusId(m), kSlider);
+  EXPECT_FALSE(m.Slide(kBefore, 3));  // not a trackbar
+  m.TrackbarSetRange(kSlider, 10, 20);
+  EXPECT_EQ(m.TrackbarPos(kSlider), 20);
+  m.TrackbarSetPos(kSlider, 5);
+  EXPECT_EQ(m.TrackbarPos(kSlider), 10);
+  std::vector<DialogNotice> n = Notices(m);
+  ASSERT_EQ(n.size(), 1u) << "only the slide tells the procedure";
+  m.Enable(kSlider, false);
+  EXPECT_FALSE(m.Slide(kSlider, 15));
+  EXPECT_EQ(m.TrackbarPos(kSlider), 10);
+}
+
+}  // namespace

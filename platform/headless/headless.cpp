@@ -94,6 +94,7 @@ std::string Validate(const Command& c) {
   if (c.verb == "select")
     return want(2, 2) && ParseInt(c.args[0], &v) && ParseInt(c.args[1], &v) && v >= 0 ? "" : "select ID INDEX";
   if (c.verb == "tab") return want(1, 1) && ParseInt(c.args[0], &v) && v >= 0 ? "" : "tab INDEX";
+  if (c.verb == "slide") return want(2, 2) && ParseInt(c.args[0], &v) && ParseInt(c.args[1], &v) ? "" : "slide ID POS";
   if (c.verb == "quit" || c.verb == "end") return want(0, 0) ? "" : c.verb + " takes no argument";
   return "unknown command '" + c.verb + "'";
 }
@@ -122,6 +123,7 @@ void DialogCommand(const Command& c) {
   int a = std::atoi(c.args[0].c_str());
   bool done = c.verb == "press"    ? DialogPress(a)
               : c.verb == "select" ? DialogSelect(a, std::atoi(c.args[1].c_str()))
+              : c.verb == "slide"  ? DialogSlide(a, std::atoi(c.args[1].c_str()))
                                    : DialogSelectPage(a);
   if (!done) std::fprintf(stderr, "qv: input line %d: %s: no such control in an open dialog\n", c.line, c.verb.c_str());
   g_consumedWait = InputWaitSequence();
@@ -163,7 +165,7 @@ void RunCommands(uint32_t now) {
       std::string path = g_opts.shotsDir.empty() ? c.args[0] + ".png" : g_opts.shotsDir + "/" + c.args[0] + ".png";
       if (!WriteBackingImagePng(path.c_str())) std::fprintf(stderr, "qv: cannot write %s\n", path.c_str());
       TraceEvent("shot").Utf8("name", c.args[0]);
-    } else if (c.verb == "press" || c.verb == "select" || c.verb == "tab") {
+    } else if (c.verb == "press" || c.verb == "select" || c.verb == "tab" || c.verb == "slide") {
       DialogCommand(c);
     } else if (c.verb == "quit") {
       Queue(now, Message(kMsgClose, 0, 0, x, y));
@@ -231,7 +233,7 @@ bool HeadlessScriptedAnswer(int* answer) {
       return true;
     }
   }
-  static const std::set<std::string> kActsOnADialog = {"press", "select", "tab", "key", "keydown", "click", "move", "wheel"};
+  static const std::set<std::string> kActsOnADialog = {"press", "select", "tab", "slide", "key", "keydown", "click", "move", "wheel"};
   if (g_next < g_commands.size() && kActsOnADialog.count(g_commands[g_next].verb)) return false;
   *answer = kIdOk;
   return true;
