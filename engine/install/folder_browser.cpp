@@ -1,9 +1,165 @@
-// Command 93: the folder browser that chooses the install folder.
+// Command 93: the folder browser that chooses the install folder. The tree
+// lists the mapped drives and their folders; selecting a folder opens it and
+// closes the branches off its path, so that one selection both chooses and
+// shows what lies below. Only a folder on a fixed disk is taken.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/errorbox.h"
+#include "engine/core/process.h"
 #include "engine/install/commands.h"
-#include "engine/script/arguments.h"
+#include "engine/save/records.h"
+#include "engine/script/command.h"
+#include "engine/script/registers.h"
+#include "platform/dialog_host.h"
+#include "platform/dialogs.h"
+#include "platform/fs.h"
 
 namespace qv {
 
-int CmdInstSelectFolderGet() { return ConsumeArguments("r"); }
+namespace {
+
+using platform::ControlKind;
+using platform::ControlTemplate;
+using platform::Dialog;
+using platform::DialogMessage;
+
+enum : int { kIdOk = 1, kIdCancel = 2, kIdTitle = 1001, kIdStatus = 1002, kIdTree = 1003 };
+constexpr int kBrowserDialogId = 93;
+constexpr size_t kStringRegisterText = kStringRegisterSize - 1;  // less the terminator
+
+constexpr ControlTemplate kBrowserControls[] = {
+    {ControlKind::kStatic, kIdTitle, "インストール先ディレクトリ指定", 7, 6, 212, 9, 0},
+    {ControlKind::kStatic, kIdStatus, nullptr, 7, 18, 212, 18, 0},
+    {ControlKind::kListBox, kIdTree, nullptr, 7, 38, 212, 128, platform::kCtlBorder | platform::kCtlVScroll},
+    {ControlKind::kButton, kIdOk, "OK", 115, 172, 50, 14, platform::kCtlDefault},
+    {ControlKind::kButton, kIdCancel, "キャンセル", 169, 172, 50, 14, 0},
+};
+const platform::DialogResource kBrowserDialog{kBrowserDialogId, "フォルダの参照", "ＭＳ Ｐゴシック", 9, 226, 193,
+                                              platform::kDlgCloseBox, kBrowserControls, std::size(kBrowserControls)};
+
+struct Browser {
+  std::string selected;                // Shift-JIS path of the selected folder ("C:\" for a drive); "" none
+  std::vector<std::string> linePaths;  // the folder of each line of the tree
+};
+
+bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] == ':'; }
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+  return IsDriveRoot(folder) ? folder + name : folder + "\\" + name;
+}
+
+// Whether path is the selected folder or one on the way to it.
+bool OnSelectedPath(const Browser& b, const std::string& path) {
+  if (b.selected.compare(0, path.size(), path) != 0) return false;
+  return b.selected.size() == path.size() || IsDriveRoot(path) || b.selected[path.size()] == '\\';
+}
+
+std::string DriveName(char letter) {
+  std::string label;
+  platform::QueryVolumeLabel(letter, &label);
+  const bool cd = platform::QueryDriveType(letter) == platform::DriveType::kCdrom;
+  std::string name = !label.empty() ? label : J(cd ? "CD ドライブ" : "ローカル ディスク");
+  return name + " (" + letter + ":)";
+}
+
+// A line per folder: indented by its depth, marked open, closed or bare.
+void AddBranch(Dialog* d, Browser* b, const std::string& path, const std::string& name, int depth) {
+  std::vector<std::string> children;
+  platform::ListFolders(path.c_str(), &children);
+  const bool open = OnSelectedPath(*b, path);
+  std::string line;
+  for (int k = 0; k < depth; ++k) line += J("　");
+  line += children.empty() ? J("　") : open ? J("－") : J("＋");
+  line += " " + name;
+  platform::DialogListAdd(d, kIdTree, line.c_str());
+  b->linePaths.push_back(path);
+  if (!open) return;
+  for (const std::string& child : children) AddBranch(d, b, ChildPath(path, child), child, depth + 1);
+}
+
+void ShowTree(Dialog* d, Browser* b) {
+  platform::DialogListReset(d, kIdTree);
+  b->linePaths.clear();
+  int selectedLine = -1;
+  for (char letter : platform::MappedDriveLetters()) {
+    if (platform::QueryDriveType(letter) == platform::DriveType::kNone) continue;
+    AddBranch(d, b, std::string(1, letter) + ":\\", DriveName(letter), 0);
+  }
+  for (size_t k = 0; k < b->linePaths.size(); ++k)
+    if (b->linePaths[k] == b->selected) selectedLine = static_cast<int>(k);
+  platform::DialogListSelect(d, kIdTree, selectedLine);
+}
+
+void ShowStatus(Dialog* d, const Browser& b) {
+  char status[kErrorTextBytes];
+  std::snprintf(status, sizeof status, J("作成予定フォルダ：%sPELL\\Windrill"), b.selected.c_str());
+  platform::DialogSetText(d, kIdStatus, b.selected.empty() ? "" : status);
+}
+
+bool BrowserProcedure(Dialog* d, DialogMessage m, int id, int code, void* param) {
+  Browser* b = static_cast<Browser*>(param);
+  if (m == DialogMessage::kInit) {
+    ShowTree(d, b);
+    return true;
+  }
+  if (id == kIdTree && code == platform::kNotifySelChange) {
+    int line = platform::DialogListSelection(d, kIdTree);
+    if (line < 0 || line >= static_cast<int>(b->linePaths.size())) return true;
+    b->selected = b->linePaths[line];
+    ShowTree(d, b);
+    ShowStatus(d, *b);
+    return true;
+  }
+  if (id == kIdOk) {
+    if (b->selected.empty() || !platform::FolderExists(b->selected.c_str()))
+      platform::MessageBox(J("不正なフォルダです"), "Error", platform::kMbOk, platform::BoxKind::kMessage);
+    else
+      platform::EndDialog(d, 1);
+    return true;
+  }
+  if (id == kIdCancel) {
+    platform::EndDialog(d, 0);
+    return true;
+  }
+  return false;
+}
+
+// The chosen folder goes into the string register when it lies on a fixed disk.
+void StoreChosenFolder(const char* target, std::string path) {
+  if (!IsDriveRoot(path)) path += "\\";
+  if (platform::QueryDriveType(path[0]) != platform::DriveType::kFixed) {
+    ErrorBox(J("ＨＤ以外にはインストールできません"));
+    return;
+  }
+  RegisterRef r = ParseStringRegister(target);
+  if (r.kind != RegisterKind::kString || r.number < 0 || r.number >= kStringRegisters) {
+    ErrorBox(J("InstSelectFolderGet命令の第１引数が不正です"));
+    return;
+  }
+  if (path.size() > kStringRegisterText) {
+    ErrorBoxF(J("インストール先のフォルダ名が長すぎます（%dバイトまで）\n%s"), static_cast<int>(kStringRegisterText),
+              path.c_str());
+    return;
+  }
+  SetStringRegister(r.number, path.c_str());
+}
+
+}  // namespace
+
+// InstSelectFolderGet(string register). Cancel ends the interpreter thread.
+int CmdInstSelectFolderGet() {
+  char target[kTokenSize];
+  ArgRawLast(target);
+  Browser b;
+  if (platform::DialogRun(kBrowserDialog, BrowserProcedure, &b) != 1) {
+    // the engine's stop request closes it too, and then nobody is told
+    if (g_stopRequest.load() == 0) ErrorBox(J("フォルダ選択ダイアログが作成できませんでした"));
+    return 0;
+  }
+  StoreChosenFolder(target, b.selected);
+  return 1;
+}
 
 }  // namespace qv
