@@ -5,10 +5,12 @@
 
 #include "engine/core/errorbox.h"
 #include "engine/core/input.h"
+#include "engine/core/player_settings.h"
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/core/window_messages.h"
 #include "engine/media/music.h"
+#include "engine/save/player_settings_file.h"
 #include "engine/save/records.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -31,6 +33,10 @@ enum : int {
   kSpeedNormal = 1010, kSpeedFast = 1011, kSpeedInstant = 1012, kMusicOn = 1013, kMusicOff = 1015,
   kVoiceOn = 1016, kVoiceOff = 1017, kClearSaves = 1029,
   kHomePage = 1065, kInstallType = 1069, kOsVersion = 1070, kMemory = 1071, kInstallFolder = 1072,
+  // the player's page, beyond the original's two
+  kMusicVolume = 1201, kVoiceVolume = 1202, kMovieVolume = 1203, kAutoSpeed = 1204,
+  kSize1x = 1211, kSize2x = 1212, kSizeWhole = 1213, kSizeFree = 1214,
+  kScaleAuto = 1221, kScaleInteger = 1222, kScaleSharp = 1223, kScaleSmooth = 1224,
 };
 constexpr uint32_t kTimerMs = 50;
 constexpr uint32_t kAfterCloseMs = 1000;
@@ -80,6 +86,58 @@ constexpr ControlTemplate kInfoPage[] = {
 };
 const DialogResource kPage109{109, "", kFace, 9, 266, 122, 0, kInfoPage, std::size(kInfoPage)};
 
+// The player's own settings, kept in the settings file rather than the save file.
+constexpr int kPlayerPageId = 130;
+constexpr ControlTemplate kPlayerPage[] = {
+    {ControlKind::kGroupBox, -1, "音量", 4, 2, 127, 60, 0},
+    {ControlKind::kStatic, -1, "BGM", 10, 15, 46, 10, 0},
+    {ControlKind::kTrackbar, kMusicVolume, nullptr, 56, 12, 72, 14, 0},
+    {ControlKind::kStatic, -1, "音声・効果音", 10, 31, 46, 10, 0},
+    {ControlKind::kTrackbar, kVoiceVolume, nullptr, 56, 28, 72, 14, 0},
+    {ControlKind::kStatic, -1, "ムービー", 10, 47, 46, 10, 0},
+    {ControlKind::kTrackbar, kMovieVolume, nullptr, 56, 44, 72, 14, 0},
+    {ControlKind::kGroupBox, -1, "オート速度", 4, 66, 127, 32, 0},
+    {ControlKind::kStatic, -1, "遅い", 10, 80, 20, 10, 0},
+    {ControlKind::kTrackbar, kAutoSpeed, nullptr, 30, 77, 76, 14, 0},
+    {ControlKind::kStatic, -1, "速い", 108, 80, 20, 10, 0},
+    {ControlKind::kGroupBox, -1, "ウインドウサイズ", 136, 2, 127, 40, 0},
+    {ControlKind::kRadio, kSize1x, "1倍", 143, 14, 56, 10, platform::kCtlGroup},
+    {ControlKind::kRadio, kSize2x, "2倍", 201, 14, 56, 10, 0},
+    {ControlKind::kRadio, kSizeWhole, "最大の整数倍", 143, 28, 56, 10, 0},
+    {ControlKind::kRadio, kSizeFree, "自由", 201, 28, 56, 10, 0},
+    {ControlKind::kGroupBox, -1, "フルスクリーン拡大", 136, 46, 127, 40, 0},
+    {ControlKind::kRadio, kScaleAuto, "自動", 143, 58, 56, 10, platform::kCtlGroup},
+    {ControlKind::kRadio, kScaleInteger, "整数倍", 201, 58, 56, 10, 0},
+    {ControlKind::kRadio, kScaleSharp, "シャープ", 143, 72, 56, 10, 0},
+    {ControlKind::kRadio, kScaleSmooth, "スムーズ", 201, 72, 56, 10, 0},
+};
+const DialogResource kPlayerPageResource{kPlayerPageId, "", kFace, 9, 266, 122, 0, kPlayerPage, std::size(kPlayerPage)};
+
+struct Slider {
+  int id;
+  int PlayerSettings::*field;
+};
+constexpr Slider kSliders[] = {{kMusicVolume, &PlayerSettings::musicVolume},
+                               {kVoiceVolume, &PlayerSettings::voiceVolume},
+                               {kMovieVolume, &PlayerSettings::movieVolume},
+                               {kAutoSpeed, &PlayerSettings::autoSpeed}};
+struct SizeRadio {
+  int id;
+  platform::WindowScale size;
+};
+constexpr SizeRadio kSizeRadios[] = {{kSize1x, platform::WindowScale::k1x},
+                                     {kSize2x, platform::WindowScale::k2x},
+                                     {kSizeWhole, platform::WindowScale::kWhole},
+                                     {kSizeFree, platform::WindowScale::kFree}};
+struct ScaleRadio {
+  int id;
+  platform::ScaleFilter filter;
+};
+constexpr ScaleRadio kScaleRadios[] = {{kScaleAuto, platform::ScaleFilter::kAuto},
+                                       {kScaleInteger, platform::ScaleFilter::kInteger},
+                                       {kScaleSharp, platform::ScaleFilter::kSharp},
+                                       {kScaleSmooth, platform::ScaleFilter::kSmooth}};
+
 // The frame's units are the system font's (8 x 16 pixels): 500 x 354 on the screen.
 constexpr ControlTemplate kFrame[] = {
     {ControlKind::kTab, kTab, nullptr, 0, 0, 247, 146, 0},
@@ -120,6 +178,30 @@ void ShowSettings(platform::Dialog* d, const Config& c) {
       if (g_persist.*g.field == g.radios[i].value) platform::DialogCheckRadio(d, g.radios[i].id);
   if (g_persist.musicOn == 1) platform::DialogCheckRadio(d, kMusicOn);
   if (g_persist.musicOn == 0) platform::DialogCheckRadio(d, kMusicOff);
+}
+
+void ShowPlayerSettings(platform::Dialog* d) {
+  PlayerSettings s = CurrentPlayerSettings();
+  for (const Slider& k : kSliders) {
+    platform::DialogTrackbarSetRange(d, k.id, 0, 100);
+    platform::DialogTrackbarSetPos(d, k.id, s.*k.field);
+  }
+  for (const SizeRadio& r : kSizeRadios)
+    if (r.size == s.windowSize) platform::DialogCheckRadio(d, r.id);
+  for (const ScaleRadio& r : kScaleRadios)
+    if (r.filter == s.fullScreenScaling) platform::DialogCheckRadio(d, r.id);
+}
+
+// OK: the player's page takes effect at once and goes to the settings file.
+void ApplyPlayerSettingsPage(platform::Dialog* d) {
+  PlayerSettings s = CurrentPlayerSettings();
+  for (const Slider& k : kSliders) s.*k.field = platform::DialogTrackbarPos(d, k.id);
+  for (const SizeRadio& r : kSizeRadios)
+    if (platform::DialogIsChecked(d, r.id)) s.windowSize = r.size;
+  for (const ScaleRadio& r : kScaleRadios)
+    if (platform::DialogIsChecked(d, r.id)) s.fullScreenScaling = r.filter;
+  ApplyPlayerSettings(s, true);
+  StorePlayerSettings(s);
 }
 
 void ShowInfo(platform::Dialog* d) {
@@ -174,6 +256,7 @@ bool ConfigProcedure(platform::Dialog* d, platform::DialogMessage message, int i
   switch (message) {
     case platform::DialogMessage::kInit:
       ShowSettings(d, c);
+      ShowPlayerSettings(d);
       ShowInfo(d);
       platform::DialogSetTimer(d, kTimerMs);
       return true;
@@ -184,6 +267,7 @@ bool ConfigProcedure(platform::Dialog* d, platform::DialogMessage message, int i
       switch (id) {
         case kOk:
           Apply(d, c);
+          ApplyPlayerSettingsPage(d);
           platform::EndDialog(d, 0);
           return true;
         case kCancel: platform::EndDialog(d, 0); return true;
@@ -223,13 +307,14 @@ void ShortenInstallFolder(const char* installRoot, char* out, size_t size) {
 }
 
 const DialogResource& ConfigWindowTemplate(bool displayLocked) {
-  static const platform::TabPageTemplate pages[2][2] = {{{"System", &kPage106}, {"Info", &kPage109}},
-                                                        {{"System", &kPage113}, {"Info", &kPage109}}};
+  static const platform::TabPageTemplate pages[2][3] = {
+      {{"System", &kPage106}, {"Info", &kPage109}, {"拡張設定", &kPlayerPageResource}},
+      {{"System", &kPage113}, {"Info", &kPage109}, {"拡張設定", &kPlayerPageResource}}};
   static const DialogResource frames[2] = {
       {0, "System Config", "MS UI Gothic", 9, 247, 165, platform::kDlgCloseBox, kFrame, std::size(kFrame), 8, 16,
-       (platform::kScreenWidth - 500) / 2, (platform::kScreenHeight - 400) / 2, pages[0], 2},
+       (platform::kScreenWidth - 500) / 2, (platform::kScreenHeight - 400) / 2, pages[0], 3},
       {0, "System Config", "MS UI Gothic", 9, 247, 165, platform::kDlgCloseBox, kFrame, std::size(kFrame), 8, 16,
-       (platform::kScreenWidth - 500) / 2, (platform::kScreenHeight - 400) / 2, pages[1], 2}};
+       (platform::kScreenWidth - 500) / 2, (platform::kScreenHeight - 400) / 2, pages[1], 3}};
   return frames[displayLocked ? 1 : 0];
 }
 

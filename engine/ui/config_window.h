@@ -1,6 +1,7 @@
 // The "System Config" window: the System page (the player's settings, dialog
 // 106, or 113 when the display is locked to full screen) and the Info page
-// (dialog 109), with OK and Cancel.
+// (dialog 109), and the player's own page "拡張設定" (volumes, auto speed,
+// the window's size and scaling, kept in the settings file), with OK and Cancel.
 #pragma once
 #include <cstddef>
 #include <cstdint>
