@@ -38,6 +38,8 @@ struct Backend {
   // engine laid it out in screen coordinates.
   void (*placeWindow)(bool popup, int x, int y, int w, int h) = nullptr;
   void (*raiseWindow)() = nullptr;
+  // Main thread: the window goes to the task bar (true) or comes back.
+  void (*minimizeWindow)(bool minimized) = nullptr;
   // Main thread: moves the pointer to a point of the picture; grabs it.
   void (*warpCursor)(int x, int y) = nullptr;
   void (*captureMouse)(bool on) = nullptr;

@@ -36,6 +36,8 @@ std::string LockPath(const char* name, const std::string& folder) {
   return base + "/qv-" + std::to_string(::getuid()) + "-" + name + "-" + hash + ".lock";
 }
 
+int g_lockFd = -1;
+
 }  // namespace
 
 int AcquireSingleInstance(const char* name, const std::string& hostFolder, std::string* why) {
@@ -51,7 +53,14 @@ int AcquireSingleInstance(const char* name, const std::string& hostFolder, std::
     *why = "another copy of the game is running from " + folder + " (it holds " + path + ")";
     return 0;
   }
-  return 1;  // the descriptor stays open, and the lock held, until the process ends
+  g_lockFd = fd;
+  return 1;  // the descriptor stays open, and the lock held, until the process ends or gives it up
+}
+
+void ReleaseSingleInstance() {
+  if (g_lockFd < 0) return;
+  ::close(g_lockFd);
+  g_lockFd = -1;
 }
 
 }  // namespace platform

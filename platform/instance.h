@@ -10,5 +10,7 @@ namespace platform {
 // process. Returns 1 when taken; 0 when another process holds it or it cannot
 // be made, with *why saying which (one line, UTF-8).
 int AcquireSingleInstance(const char* name, const std::string& hostFolder, std::string* why);
+// Gives the lock up before this process starts the game it installed.
+void ReleaseSingleInstance();
 
 }  // namespace platform

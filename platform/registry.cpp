@@ -29,12 +29,17 @@ std::string RegistryFile() {
 nlohmann::json Defaults() {
   nlohmann::json j;
   j["HKLM"]["system\\currentcontrolset\\control\\productoptions"]["ProductType"] = "WinNT";
+  // the desktop's own folders, on the drives platform/shell_folders.h maps them to
+  auto& shell = j["HKCU"]["software\\microsoft\\windows\\currentversion\\explorer\\shell folders"];
+  shell["Programs"] = "X:\\";
+  shell["Desktop"] = "Y:\\";
   return j;
 }
 
 std::string KeyPath(const char* key) {
   std::string k = SjisToUtf8(key);
   for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  while (!k.empty() && k.back() == '\\') k.pop_back();  // "key\" opens "key"
   return k;
 }
 
@@ -67,6 +72,11 @@ void SetRegistryFile(const std::string& hostPath) {
   g_file = hostPath;
 }
 
+std::string RegistryFilePath() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return RegistryFile();
+}
+
 int RegistryReadString(RegistryHive hive, const char* key, const char* name, char* buffer, uint32_t size) {
   std::lock_guard<std::mutex> lock(g_mutex);
   nlohmann::json j = Load();
@@ -87,6 +97,13 @@ int RegistryWriteString(RegistryHive hive, const char* key, const char* name, co
   nlohmann::json j = Load();
   j[HiveName(hive)][KeyPath(key)][SjisToUtf8(name)] = SjisToUtf8(value);
   return Store(j) ? 1 : 0;
+}
+
+int RegistryKeyExists(RegistryHive hive, const char* key) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  nlohmann::json j = Load();
+  auto h = j.find(HiveName(hive));
+  return h != j.end() && h->contains(KeyPath(key)) ? 1 : 0;
 }
 
 int RegistryDeleteKey(RegistryHive hive, const char* key) {

@@ -13,8 +13,11 @@ enum RegistryHive : uint32_t { kLocalMachine = 0, kCurrentUser = 1 };
 int RegistryReadString(RegistryHive hive, const char* key, const char* name, char* buffer, uint32_t size);
 int RegistryWriteString(RegistryHive hive, const char* key, const char* name, const char* value);
 int RegistryDeleteKey(RegistryHive hive, const char* key);
+// 1 when the key exists (it can be opened), else 0.
+int RegistryKeyExists(RegistryHive hive, const char* key);
 
 // The file that holds the registry (host path); defaults to the per-user data folder.
 void SetRegistryFile(const std::string& hostPath);
+std::string RegistryFilePath();
 
 }  // namespace platform

@@ -244,6 +244,11 @@ void SetWindowIcon(const std::vector<uint32_t>& argb, int w, int h) {
   if (g_backend && g_backend->setIcon) g_backend->setIcon(argb, w, h);
 }
 
+void MinimizeMainWindow(bool minimized) {
+  TraceEvent("window").Int("minimized", minimized ? 1 : 0);
+  if (g_backend && g_backend->minimizeWindow) g_backend->minimizeWindow(minimized);
+}
+
 void SetCursorPos(int x, int y) {
   x = std::clamp(x, 0, ScreenWidth() - 1);  // the pointer stays on the screen
   y = std::clamp(y, 0, ScreenHeight() - 1);

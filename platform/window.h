@@ -107,6 +107,9 @@ void SetWindowChoices(const WindowChoices& choices);
 WindowPlace CurrentWindowPlace();
 // Any thread: the window's icon, w x h pixels 0xAARRGGBB, top row first.
 void SetWindowIcon(const std::vector<uint32_t>& argb, int w, int h);
+// Main thread: minimises the main window (true) or shows it again as it was;
+// traced as "window" with "minimized".
+void MinimizeMainWindow(bool minimized);
 // Moves the pointer to (x, y) of the screen the engine sees; grabs or frees it.
 void SetCursorPos(int x, int y);
 void CaptureMouse(bool on);

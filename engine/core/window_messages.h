@@ -13,6 +13,7 @@ enum : uint32_t {
   kMsgMovieCursor = 0x40C,       // wparam 1: hide the cursor for a movie; else show it again
   kMsgMovieEvent = 0x40D,        // the movie player's notification: default processing only
   kMsgBringBack = 0x40F,         // a system window closed: bring the main window back
+  kMsgMinimize = 0x410,          // wparam 1: minimise the main window (the uninstaller runs); 0: show it again
 };
 
 using WindowProcedure = int32_t (*)(uint32_t window, uint32_t message, uint32_t wparam, int32_t lparam);

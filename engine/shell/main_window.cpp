@@ -296,6 +296,7 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
       break;
     case kMsgMovieCursor: MovieCursor(wparam); break;
     case kMsgBringBack: RaiseMainWindow(); break;
+    case kMsgMinimize: platform::MinimizeMainWindow(wparam != 0); break;
     default: break;
   }
   return 0;

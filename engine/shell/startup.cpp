@@ -62,7 +62,8 @@ void InstallInfoPath(char* out, size_t size) {
 void ReportNotInstalled() {
   ErrorBox(J("ゲームがインストールされていません"));
   std::fprintf(stderr, "qv: no installed game found; to play a game folder (CG/, Script/, WAVE/, "
-                       "qv-profile.toml) run: qv --game DIR\n");
+                       "qv-profile.toml) run: qv --game DIR, or install it from its disc: qv --game DISC "
+                       "(the disc's folder; make install-demo for the demo)\n");
 }
 
 // Reads qv.ifo; returns 0 after the "not installed" box.

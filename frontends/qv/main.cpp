@@ -1,12 +1,16 @@
 // qv: the game, in a window when a display is there. With --headless it runs
 // without a window, from an input script, writing a trace, screenshots and a
 // final dump.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/process.h"
+#include "engine/install/uninstall.h"
 #include "engine/shell/startup.h"
 #include "frontends/common/cli.h"
 #include "frontends/qv/dump.h"
@@ -14,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/headless/headless.h"
+#include "platform/launch.h"
 #include "platform/movie.h"
 #include "platform/registry.h"
 #include "platform/signals.h"
@@ -41,6 +46,8 @@ struct Options {
   std::string windowScale, fullScreenScaling;  // empty: the player's settings file says
   std::string audioOut;
   int audioBufferFrames = 1024;
+  bool startPrograms = false;
+  bool uninstall = false, yes = false, keepSaves = false, removeSaves = false;
 };
 
 bool ApplyDrives(const Options& o, std::string* error) {
@@ -120,6 +127,27 @@ bool StartSound(const Options& o, bool windowed, std::string* error) {
   return platform::StartEngineTimeAudio(o.audioOut, error);
 }
 
+// The uninstaller asks on the terminal; without one it takes the fallback.
+bool AskOnTerminal(const std::string& question, bool fallback) {
+  if (!::isatty(0)) return fallback;
+  std::printf("%s %s ", question.c_str(), fallback ? "[Y/n]" : "[y/N]");
+  std::fflush(stdout);
+  std::string answer;
+  if (!std::getline(std::cin, answer) || answer.empty()) return fallback;
+  return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+void SayOnTerminal(const std::string& line) { std::printf("qv: %s\n", line.c_str()); }
+
+int RunUninstaller(const Options& o) {
+  if (o.keepSaves && o.removeSaves) return Fail("--keep-saves and --remove-saves exclude each other");
+  qv::UninstallChoices choices;
+  choices.assumeYes = o.yes;
+  choices.saves = o.keepSaves ? qv::SavesChoice::kKeep : o.removeSaves ? qv::SavesChoice::kRemove : qv::SavesChoice::kAsk;
+  if (o.yes && choices.saves == qv::SavesChoice::kAsk) choices.saves = qv::SavesChoice::kKeep;
+  return qv::Uninstall(choices, {AskOnTerminal, SayOnTerminal});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +185,16 @@ int main(int argc, char** argv) {
   app.add_option("--audio-out", o.audioOut, "headless: write the whole mix to this WAV file");
   app.add_option("--audio-buffer", o.audioBufferFrames, "the sound device's buffer in frames (44,100 a second)")
       ->check(CLI::Range(64, 16384));
+  app.add_flag("--start-programs", o.startPrograms,
+               "headless: really start the programs the game starts (otherwise they are only traced)");
+  app.add_flag("--uninstall", o.uninstall, "remove the installed game, its launcher entries and registry entries");
+  app.add_flag("--yes", o.yes, "--uninstall: do not ask; keeps the saved games unless --remove-saves");
+  app.add_flag("--keep-saves", o.keepSaves, "--uninstall: keep QVSave.dat and QVQuick.dat without asking");
+  app.add_flag("--remove-saves", o.removeSaves, "--uninstall: remove QVSave.dat and QVQuick.dat without asking");
   if (int code = ParseCommandLine(app, argc - 1, argv + 1); code >= 0) return code;
+  if (!o.registry.empty()) platform::SetRegistryFile(o.registry);
+  if (o.uninstall) return RunUninstaller(o);
+  platform::AllowProgramStarts(o.startPrograms);
 
   std::string error;
   platform::OsVersion version;

@@ -123,6 +123,7 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   g_backend.setFullScreen = FullScreen;
   g_backend.placeWindow = Place;
   g_backend.raiseWindow = RaiseWindow;
+  g_backend.minimizeWindow = MinimizeWindow;
   g_backend.tracksCursor = true;
   g_backend.warpCursor = Warp;
   g_backend.captureMouse = Capture;

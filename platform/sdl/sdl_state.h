@@ -87,6 +87,7 @@ void CloseVideo();
 bool SetFullScreen(bool on);
 void PlaceWindow(bool popup);
 void RaiseWindow();
+void MinimizeWindow(bool minimized);
 void Render();
 void UpdatePictureRect();
 void WindowToPicture(int wx, int wy, int* px, int* py);

@@ -379,6 +379,12 @@ void RaiseWindow() {
   SDL_RaiseWindow(S().window);
 }
 
+void MinimizeWindow(bool minimized) {
+  if (!S().window) return;
+  if (minimized) SDL_MinimizeWindow(S().window);
+  else SDL_RestoreWindow(S().window);
+}
+
 void UpdatePictureRect() {
   State& s = S();
   if (!s.renderer) return;

@@ -113,6 +113,11 @@ std::vector<std::string> QvArguments(const TempDir& work, const std::vector<std:
 RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript, bool simClock,
                 const std::string& configHome) {
   TempDir work;
+  return RunQvIn(work, args, inputScript, simClock, configHome);
+}
+
+RunResult RunQvIn(const TempDir& work, const std::vector<std::string>& args, const std::string& inputScript,
+                  bool simClock, const std::string& configHome) {
   std::string trace = work / "trace.jsonl", dump = work / "dump.json";
   std::string command;
   for (const std::string& a : QvArguments(work, args, inputScript, simClock)) command += " " + Quote(a);

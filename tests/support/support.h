@@ -47,6 +47,10 @@ struct RunResult {
 // folder of the run's own.
 RunResult RunQv(const std::vector<std::string>& args, const std::string& inputScript = "",
                 bool simClock = true, const std::string& configHome = "");
+// The same with its files (trace, dump, drive C: in c/, registry.json) in
+// work, which the caller keeps and may look into afterwards.
+RunResult RunQvIn(const TempDir& work, const std::vector<std::string>& args, const std::string& inputScript = "",
+                  bool simClock = true, const std::string& configHome = "");
 // The texts of the trace's events of one kind ("errorbox", "msgbox", ...).
 std::vector<std::string> EventTexts(const RunResult& r, const std::string& ev, const std::string& key = "text");
 const json* FindEvent(const RunResult& r, const std::string& ev);
