@@ -89,6 +89,8 @@ class Install : public ::testing::Test {
     setenv("HOME", home.path.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    // the uninstaller asks only on a terminal; the runs here have none
+    ASSERT_TRUE(std::freopen("/dev/null", "r", stdin));
     // a folder name with spaces, a dollar sign and a percent sign tests the entries' quoting
     install = work.path + "/c/My Games $HOME 100%";
     MakeFolders(install);
@@ -223,6 +225,75 @@ TEST_F(Install, InstCheckAnswersForItsOwnKey) {
   WriteFile(work / "registry.json", R"({"HKLM": {"software\\vessa\\qv": {"Any": "1"}}})");
   RunResult r = Play("100(@I5)\n");
   EXPECT_EQ(r.dump["I"][5], 1);
+}
+
+std::vector<std::string> StartArguments(const json& start) {
+  std::vector<std::string> args;
+  for (const json& a : start["arguments"]) args.push_back(a.get<std::string>());
+  return args;
+}
+
+TEST_F(Install, StartingTheGameIsTracedAndClosesTheEngine) {
+  RunResult r = Play(std::string(kRegister) + "99(0)\n53(@I8,1)\n");
+  std::vector<json> starts = TraceEvents(r, "start");
+  ASSERT_EQ(starts.size(), 1u) << r.stderrText;
+  EXPECT_EQ(starts[0]["program"], std::filesystem::canonical(std::string(QV_BIN_DIR) + "/qv").string());
+  EXPECT_EQ(StartArguments(starts[0]), (std::vector<std::string>{"--game", GameFolder()}));
+  EXPECT_EQ(starts[0]["folder"], GameFolder());
+  EXPECT_EQ(starts[0]["started"], 0) << "the headless runner starts nothing unless asked to";
+  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"C:\\My Games $HOME 100%\\Vessa\\QV\\QV.exe"});
+  EXPECT_EQ(r.dump["I"][8], 0) << "the interpreter thread ends";
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(Install, TheUninstallerRunsWithTheWindowMinimisedAndTheScriptGoesOn) {
+  RunResult r = Play(std::string(kCopyBig) + kRegister + "99(1)\n53(@I8,1)\n", "idle 60000\n", {"--start-programs"});
+  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"C:\\WINDOWS\\QVUninst.exe"}) << r.stderrText;
+  std::vector<json> starts = TraceEvents(r, "start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(StartArguments(starts[0]), (std::vector<std::string>{"--uninstall", "--registry", work / "registry.json"}));
+  EXPECT_EQ(starts[0]["folder"], work / "c/WINDOWS");
+  EXPECT_EQ(starts[0]["started"], 1);
+  std::vector<int> minimised;
+  for (const json& e : TraceEvents(r, "window")) minimised.push_back(e.value("minimized", -1));
+  EXPECT_EQ(minimised, (std::vector<int>{1, 0}));
+  EXPECT_EQ(r.dump["I"][8], 1) << "the script goes on once the uninstaller has ended";
+  // the real uninstaller ran to its end before the script went on
+  EXPECT_FALSE(std::filesystem::exists(GameFolder() + "/Big.bin"));
+  EXPECT_FALSE(std::filesystem::exists(Menu() + "/Quorvane.desktop"));
+  EXPECT_FALSE(Registry()["HKLM"].contains("software\\vessa\\quorvane"));
+}
+
+TEST_F(Install, TheUninstallerRemovesWhatTheInstallWroteAndKeepsSavesWhenTold) {
+  struct Case {
+    const char* option;
+    bool saveKept;
+  };
+  for (const Case& c : {Case{"--keep-saves", true}, Case{"--remove-saves", false}}) {
+    SCOPED_TRACE(c.option);
+    RunResult r = Play(std::string(kCopyBig) + kRegister);
+    ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+    WriteFile(GameFolder() + "/QVSave.dat", "saved");
+    WriteFile(GameFolder() + "/Notes.txt", "the player's own file");
+    const std::string uninstall = "'" + std::string(QV_BIN_DIR) + "/qv' --uninstall --yes " + c.option +
+                                  " --registry '" + (work / "registry.json") + "' </dev/null";
+    std::string out;
+    ASSERT_EQ(RunCommand(uninstall, &out), 0) << out;
+    EXPECT_NE(out.find("removed 2 files, 3 launcher entries"), std::string::npos) << out;
+    for (const std::string& gone :
+         {GameFolder() + "/Big.bin", work / "c/WINDOWS/QVUninst.exe", Menu() + "/Quorvane.desktop",
+          Menu() + "/QuorvaneUnInst.desktop", home.path + "/Desktop/Quorvane.desktop", Menu(),
+          home.path + "/share/applications/Vessa"})
+      EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    EXPECT_EQ(std::filesystem::exists(GameFolder() + "/QVSave.dat"), c.saveKept);
+    EXPECT_EQ(ReadFile(GameFolder() + "/Notes.txt"), "the player's own file") << "nothing unrecorded is removed";
+    EXPECT_TRUE(std::filesystem::exists(work / "c/WINDOWS")) << "the Windows folder is not the install's";
+    const json reg = Registry();
+    EXPECT_FALSE(reg["HKLM"].contains("software\\vessa\\quorvane"));
+    EXPECT_FALSE(reg["HKLM"].contains("software\\microsoft\\windows\\currentversion\\uninstall\\quorvane"));
+    EXPECT_EQ(RunCommand(uninstall, &out), 1) << "a second run finds nothing to remove: " << out;
+    std::filesystem::remove_all(install + "/Vessa");
+  }
 }
 
 }  // namespace
