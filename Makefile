@@ -4,8 +4,9 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 DEMO := $(BUILD)/demo-game
+DISC := $(BUILD)/demo-disc
 
-.PHONY: all deps build play test test-release test-asan test-tsan test-fuzz bench demo clean
+.PHONY: all deps build play test test-release test-asan test-tsan test-fuzz bench demo demo-disc install-demo clean
 
 all: build
 
@@ -20,6 +21,14 @@ build: deps $(BUILD)/build.ninja
 
 demo: build
 	./tools/build-demo.sh $(BUILD)/bin $(DEMO)
+
+# the demo's install disc: a folder and its ISO image (docs/install.md)
+demo-disc: demo
+	./tools/build-demo-disc.sh $(BUILD)/bin $(DEMO) $(DISC) $(DISC).iso
+
+# installs the demo game from the disc image into the mapped C: drive and starts it
+install-demo: demo-disc
+	./tools/install-demo.sh $(BUILD)/bin $(DISC) $(DISC).iso
 
 play: demo
 	./tools/play-demo.sh $(BUILD)/bin $(DEMO) $(BUILD)/play

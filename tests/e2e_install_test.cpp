@@ -145,6 +145,27 @@ TEST_F(Install, CopiesEveryByteInChunksAndFillsTheBarsByTheFormula) {
   EXPECT_EQ(Pixel(30, 430), 0);
 }
 
+TEST_F(Install, CopiesFromTheDiscImageFoundByItsLabel) {
+  game.Build();
+  std::string out;
+  ASSERT_EQ(RunCommand("xorriso -as mkisofs -quiet -J -R -V QVTEST -o '" + (work / "disc.iso") + "' '" +
+                           game.dir.path + "'",
+                       &out),
+            0)
+      << out;
+  game.loose.erase("Data/Big.bin");  // only the image holds it now
+  std::filesystem::remove(game.dir / "Data/Big.bin");
+  RunResult r = Play("51(@C3,.\\)\n98(@C3,QVTEST,@I1)\n94(1,20000)\n95(@C1,Vessa)\n95(@C1,Vessa\\QV)\n"
+                     "90(@C1,Vessa\\QV\\Big.bin,@C3,Data\\Big.bin,0)\n",
+                     "idle 60000\n", {"--drive", "Q=" + (work / "disc.iso")});
+  ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(r.dump["I"][1], 255) << "the disc's drive is found";
+  std::vector<json> steps = TraceEvents(r, "install");
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0]["from"], "Q:\\Data\\Big.bin");
+  EXPECT_EQ(ReadFile(GameFolder() + "/Big.bin"), Pattern(20000));
+}
+
 TEST_F(Install, PicturesChangeOnlyWhenThereIsMoreThanOne) {
   struct Case {
     int pictures;

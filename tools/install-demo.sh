@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the demo game from the demo disc's image into the mapped C: drive
+# (~/.local/share/qv/drive_c) and starts it: the disc's install scenario runs
+# with the image as a CD-ROM drive, in the window when there is a display,
+# else headless with the player's answers below.
+# usage: tools/install-demo.sh BIN_DIR DISC_DIR ISO_FILE
+set -euo pipefail
+bin=$1
+disc=$2
+iso=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+args=(--game "$disc" --drive "Q=$iso")
+if [ -z "${QV_HEADLESS:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  exec "$bin/qv" "${args[@]}"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# the welcome message; the folder browser: drive C:; the desktop question is
+# answered OK; the last message, after which the installed game starts
+cat >"$work/input.txt" <<'EOS'
+idle 60000
+click 400 300
+idle 60000
+select 1003 0
+press 1
+idle 3600000
+click 400 300
+idle 60000
+EOS
+"$bin/qv" --headless --sim-clock --no-startup-wait --start-programs --input "$work/input.txt" \
+  --trace "$work/trace.jsonl" "${args[@]}" || true
+if ! grep -q '"step":"registered"' "$work/trace.jsonl"; then
+  echo "install-demo: the install did not finish" >&2
+  grep -E '"ev":"(errorbox|end)"' "$work/trace.jsonl" >&2 || true
+  exit 1
+fi
+grep -o '"ev":"start".*' "$work/trace.jsonl" | head -1
+echo "install-demo: installed; the menu entry Quorvane starts it, qv --uninstall removes it"
