@@ -99,6 +99,14 @@ int RegistryWriteString(RegistryHive hive, const char* key, const char* name, co
   return Store(j) ? 1 : 0;
 }
 
+int RegistryCreateKey(RegistryHive hive, const char* key) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  nlohmann::json j = Load();
+  nlohmann::json& k = j[HiveName(hive)][KeyPath(key)];
+  if (!k.is_object()) k = nlohmann::json::object();
+  return Store(j) ? 1 : 0;
+}
+
 int RegistryKeyExists(RegistryHive hive, const char* key) {
   std::lock_guard<std::mutex> lock(g_mutex);
   nlohmann::json j = Load();

@@ -13,6 +13,8 @@ enum RegistryHive : uint32_t { kLocalMachine = 0, kCurrentUser = 1 };
 int RegistryReadString(RegistryHive hive, const char* key, const char* name, char* buffer, uint32_t size);
 int RegistryWriteString(RegistryHive hive, const char* key, const char* name, const char* value);
 int RegistryDeleteKey(RegistryHive hive, const char* key);
+// Makes the key (an existing one is kept); 1 on success.
+int RegistryCreateKey(RegistryHive hive, const char* key);
 // 1 when the key exists (it can be opened), else 0.
 int RegistryKeyExists(RegistryHive hive, const char* key);
 

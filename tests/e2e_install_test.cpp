@@ -3,7 +3,9 @@
 // in a temporary HOME, so that the launcher entries land in the test's own
 // application menu and desktop folders.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,7 +86,7 @@ std::map<std::string, std::string> EntryKeys(const std::string& path) {
 }
 
 class Install : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     setenv("HOME", home.path.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
@@ -113,6 +115,9 @@ class Install : public ::testing::Test {
   json Registry() { return json::parse(ReadFile(work / "registry.json")); }
   std::string Menu() { return home.path + "/share/applications/Vessa/Quorvane"; }
   std::string GameFolder() { return install + "/Vessa/QV"; }
+  std::string InstallInfo() {
+    return work.path + "/c/Documents and Settings/" + getpwuid(getuid())->pw_name + "/Application Data/Vessa/qv.ifo";
+  }
 
   TempDir home, work, shots;
   TestGame game;
@@ -211,6 +216,8 @@ TEST_F(Install, RegistersTheGameAndWritesValidLauncherEntries) {
   EXPECT_EQ(ReadFile(work / "c/WINDOWS/QVUninst.exe"), game.loose["QVUninst.exe"]);
   EXPECT_EQ(r.dump["I"][7], 1);
   EXPECT_EQ(r.dump["I"][5], 0) << "command 97 does not write the key that command 100 tests";
+  EXPECT_EQ(ReadFile(InstallInfo()), "C:\\My Games $HOME 100%\\Vessa\\QV\\\r\n10 \r\n")
+      << "the engine started without a game folder finds the installed game";
 
   const std::string entries[] = {Menu() + "/Quorvane.desktop", Menu() + "/QuorvaneUnInst.desktop",
                                  home.path + "/Desktop/Quorvane.desktop"};
@@ -231,6 +238,47 @@ TEST_F(Install, RegistersTheGameAndWritesValidLauncherEntries) {
   EXPECT_EQ(ExecArguments(uninstaller["Exec"]),
             (std::vector<std::string>{qv, "--uninstall", "--registry", work / "registry.json"}));
   EXPECT_EQ(uninstaller["Path"], work.path + "/c/WINDOWS");
+}
+
+TEST_F(Install, RegistrationFailuresEndTheScriptWithTheirMessage) {
+  struct Case {
+    const char* name;
+    void (*arrange)(Install&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the registry cannot be written", [](Install& t) { MakeFolders(t.work / "registry.json"); },
+       "キーが作成できませんでした"},
+      {"no uninstaller on the disc",
+       [](Install& t) {
+         t.game.loose.erase("QVUninst.exe");
+         std::filesystem::remove(t.game.dir / "QVUninst.exe");
+       },
+       "UninstallString:UNINSTALLEXEが作成できませんでした"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(work / "registry.json");
+    c.arrange(*this);
+    RunResult r = Play(kRegister);
+    EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{c.message});
+    EXPECT_EQ(r.dump["I"][7], 0) << "the interpreter thread ends";
+    EXPECT_FALSE(std::filesystem::exists(Menu() + "/Quorvane.desktop"));
+  }
+}
+
+TEST_F(Install, AStopRequestEndsTheCopyAtThePictureChange) {
+  game.loose["Data/Big.bin"] = Pattern(3000000);
+  // the second picture comes after 1,500,000 bytes, some 150 ms into the copy
+  RunResult r = Play("94(2,3000000)\n" + std::string(kCopyBig) + "53(@I7,1)\n", "wait 60\nend\n");
+  std::vector<json> pictures = TraceEvents(r, "install");
+  ASSERT_EQ(pictures.size(), 1u) << "the copy never finished";
+  EXPECT_EQ(pictures[0].value("step", ""), "picture");
+  EXPECT_EQ(r.dump["I"][7], 0);
+  // what was copied before the change stays
+  const std::string copied = ReadFile(GameFolder() + "/Big.bin");
+  EXPECT_EQ(copied.size(), 1510000u);
+  EXPECT_EQ(copied, Pattern(3000000).substr(0, copied.size()));
 }
 
 TEST_F(Install, DecliningTheDesktopQuestionEndsAfterTheMenuEntries) {
@@ -300,9 +348,9 @@ TEST_F(Install, TheUninstallerRemovesWhatTheInstallWroteAndKeepsSavesWhenTold) {
                                   " --registry '" + (work / "registry.json") + "' </dev/null";
     std::string out;
     ASSERT_EQ(RunCommand(uninstall, &out), 0) << out;
-    EXPECT_NE(out.find("removed 2 files, 3 launcher entries"), std::string::npos) << out;
+    EXPECT_NE(out.find("removed 3 files, 3 launcher entries"), std::string::npos) << out;
     for (const std::string& gone :
-         {GameFolder() + "/Big.bin", work / "c/WINDOWS/QVUninst.exe", Menu() + "/Quorvane.desktop",
+         {GameFolder() + "/Big.bin", work / "c/WINDOWS/QVUninst.exe", InstallInfo(), Menu() + "/Quorvane.desktop",
           Menu() + "/QuorvaneUnInst.desktop", home.path + "/Desktop/Quorvane.desktop", Menu(),
           home.path + "/share/applications/Vessa"})
       EXPECT_FALSE(std::filesystem::exists(gone)) << gone;

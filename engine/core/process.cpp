@@ -1,7 +1,12 @@
 #include "engine/core/process.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/core/product.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/sysinfo.h"
 
 namespace qv {
 
@@ -31,6 +36,17 @@ int SleepUnlessStopped(uint32_t ms) {
   } while (ms > 0);
   return 1;
 }
+void InstallInfoPath(char* out, size_t size) {
+  std::string windows = platform::WindowsFolder();
+  if (g_paths.perUserFolder) {
+    std::string user = platform::Utf8ToSjis(platform::UserName().c_str());
+    std::snprintf(out, size, "%.3sDocuments and Settings\\%s\\Application Data\\Vessa\\qv.ifo", windows.c_str(),
+                  user.c_str());
+  } else {
+    std::snprintf(out, size, "%s\\qv.ifo", windows.c_str());
+  }
+}
+
 uint32_t InterpreterWindow() { return g_interpreterWindow.load(std::memory_order_relaxed); }
 void SetInterpreterWindow(uint32_t window) { g_interpreterWindow.store(window, std::memory_order_relaxed); }
 

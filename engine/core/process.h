@@ -37,6 +37,10 @@ extern int32_t g_mainLoopRunning;
 extern std::atomic<int32_t> g_refreshSuspended;
 extern uint8_t g_keyState[256];
 
+// The path of the install-information file "qv.ifo": under the user's
+// application data on NT 5.x (perUserFolder), else in the Windows folder.
+void InstallInfoPath(char* out, size_t size);
+
 // Options the frontend sets before start-up.
 struct ShellOptions {
   bool startupWait = true;      // the one-second wait before anything else

@@ -93,6 +93,7 @@ int MakeFolderRecorded(const std::string& path) {
 
 int WriteProductKey(int32_t mode, const std::string& folder) {
   const std::string key = ProductKey();
+  if (!platform::RegistryCreateKey(platform::kLocalMachine, key.c_str())) return Fail("キーが作成できませんでした");
   char modeText[16];
   std::snprintf(modeText, sizeof modeText, "%d", mode);
   if (!platform::RegistryWriteString(platform::kLocalMachine, key.c_str(), "InstMode", modeText))
@@ -105,12 +106,27 @@ int WriteProductKey(int32_t mode, const std::string& folder) {
 int WriteUninstallKey() {
   const std::string key = UninstallKey();
   const std::string uninstaller = WindowsFolder() + kUninstallerName;
+  if (!platform::RegistryCreateKey(platform::kLocalMachine, key.c_str())) return Fail("キーが作成できませんでした");
   if (!platform::RegistryWriteString(platform::kLocalMachine, key.c_str(), "DisplayName", kTitle))
     return Fail("DisplayName:Valueが作成できませんでした");
   if (!platform::RegistryWriteString(platform::kLocalMachine, key.c_str(), "UninstallString", uninstaller.c_str()))
     return Fail("UninstallString:Valueが作成できませんでした");
   if (!CopyUninstaller(uninstaller)) return Fail("UninstallString:UNINSTALLEXEが作成できませんでした");
   return 1;
+}
+
+// The install-information file, so that the engine started without a game
+// folder finds the installed game: its folder, then the mode as a token.
+void WriteInstallInfo(int32_t mode, const std::string& folder) {
+  char path[600];
+  InstallInfoPath(path, sizeof path);
+  const std::string host = platform::HostPath(path);
+  if (host.empty()) return;
+  char text[400];
+  std::snprintf(text, sizeof text, "%sVessa\\QV\\\r\n%d \r\n", folder.c_str(), mode);
+  const bool existed = platform::HostFileExists(host);
+  platform::MakeHostFolders(host.substr(0, host.find_last_of('/')));
+  if (platform::WriteHostFile(host, text, std::strlen(text)) && !existed) RecordInstalled(Installed::kFile, host);
 }
 
 // A Shell Folders value with its backslash; "" when it cannot be read.
@@ -229,7 +245,9 @@ int CmdInstRegistWrite() {
   char text[kTokenSize];
   const std::string folder = WithBackslash(ArgTextLast(text));
   RecordInstalledPath(Installed::kGameFolder, (folder + "Vessa\\QV\\").c_str());
-  if (!WriteProductKey(mode, folder) || !WriteUninstallKey() || !MakeShortcuts(folder)) return 0;
+  if (!WriteProductKey(mode, folder)) return 0;
+  WriteInstallInfo(mode, folder);
+  if (!WriteUninstallKey() || !MakeShortcuts(folder)) return 0;
   platform::TraceEvent("install").Utf8("step", "registered").Sjis("folder", folder.c_str());
   return 1;
 }

@@ -45,19 +45,6 @@ void SetMediaRoot(const char* mediaRoot) {
   if (n == 0 || g_paths.mediaRoot[n - 1] != '\\') CopyText(g_paths.mediaRoot + n, sizeof g_paths.mediaRoot - n, "\\");
 }
 
-// The path of "qv.ifo": under the user's application data on NT 5.x, else in
-// the Windows folder.
-void InstallInfoPath(char* out, size_t size) {
-  std::string windows = platform::WindowsFolder();
-  if (g_paths.perUserFolder) {
-    std::string user = platform::Utf8ToSjis(platform::UserName().c_str());
-    std::snprintf(out, size, "%.3sDocuments and Settings\\%s\\Application Data\\Vessa\\qv.ifo", windows.c_str(),
-                  user.c_str());
-  } else {
-    std::snprintf(out, size, "%s\\qv.ifo", windows.c_str());
-  }
-}
-
 // The original's box, then a hint for the player on stderr: the box names no way out.
 void ReportNotInstalled() {
   ErrorBox(J("ゲームがインストールされていません"));
