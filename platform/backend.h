@@ -54,6 +54,9 @@ struct Backend {
   bool (*windowPlace)(WindowPlace* out) = nullptr;
   // Any thread: the window's icon, 0xAARRGGBB, top row first.
   void (*setIcon)(const std::vector<uint32_t>& argb, int w, int h) = nullptr;
+  // Any thread: a mark kept over the picture's top right corner ("" none),
+  // drawn by the backend only.
+  void (*showMark)(const std::string& utf8Text) = nullptr;
   // The backend keeps the pointer's position itself, from its own device
   // events; otherwise the position of each mouse message it hands over is it.
   bool tracksCursor = false;

@@ -59,6 +59,8 @@ void TraceEvent::Field(const char* key, const std::string& value) {
   body_ += value;
 }
 
+std::string TraceJsonText(const char* sjisText) { return Quote(SjisToUtf8(sjisText ? sjisText : "")); }
+
 TraceEvent& TraceEvent::Sjis(const char* key, const char* sjisText) {
   if (on_) Field(key, Quote(SjisToUtf8(sjisText ? sjisText : "")));
   return *this;

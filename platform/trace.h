@@ -28,6 +28,9 @@ class TraceEvent {
   bool on_;
 };
 
+// A Shift-JIS text as a JSON string in UTF-8, for a value built with Json().
+std::string TraceJsonText(const char* sjisText);
+
 // The engine says what it waits for; the runner's "idle" command watches it.
 // kind: "message", "menu", "dialog", "screen", "halt"; nullptr ends the wait.
 void SetInputWait(const char* kind, int64_t detail = -1);

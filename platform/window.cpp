@@ -375,6 +375,11 @@ void ShowNotice(const std::string& utf8Text) {
   if (b && b->showNotice) b->showNotice(utf8Text);
 }
 
+void ShowStatusMark(const std::string& utf8Text) {
+  Backend* b = CurrentBackend();
+  if (b && b->showMark) b->showMark(utf8Text);
+}
+
 namespace {
 
 // Compresses one screenshot into its open file and closes it; false on failure.

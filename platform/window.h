@@ -136,6 +136,9 @@ void FinishScreenshots();
 // Any thread: tells the player something for a moment (the window shows it
 // over the picture; screenshots never include it); traced as "notice".
 void ShowNotice(const std::string& utf8Text);
+// Any thread: a mark that stays over the picture's top right corner until it
+// is replaced ("" takes it away); drawn by the window only, like a notice.
+void ShowStatusMark(const std::string& utf8Text);
 
 // A picture over the whole window (a movie's frame): 800x600 0xAARRGGBB
 // pixels, top row first. While it is shown the window shows it instead of

@@ -17,6 +17,8 @@ struct InputLatches {
   std::atomic<int32_t> left{0}, up{0}, right{0}, down{0};
   std::atomic<int32_t> hotS{0}, hotL{0}, hotP{0}, hotB{0}, hotE{0}, hotQ{0};
   std::atomic<int32_t> quickSave{0}, quickLoad{0};  // F5, F9
+  std::atomic<int32_t> autoToggle{0};                      // A: auto mode on or off
+  std::atomic<int32_t> pageUp{0}, pageDown{0}, escape{0};  // the backlog's keys (Escape while it shows)
   std::atomic<int32_t> skipMode{0};
 };
 extern InputLatches g_input;

@@ -16,7 +16,7 @@ namespace qv {
 
 namespace {
 
-enum class Loaded { kDecoded, kNotRead, kNotPlayable };
+enum class Loaded { kDecoded, kNotRead, kNotPlayable, kChannelClosed };
 
 // Reads the sound into the buffer (the loose file first, then the pack) and
 // decodes it. Called with the channel's lock held; shows no box.
@@ -49,23 +49,28 @@ Loaded LoadSound(const char* name, std::vector<int16_t>* pcm) {
   return ok ? Loaded::kDecoded : Loaded::kNotPlayable;
 }
 
+// Stops what the channel plays and, unless mode is 3, plays the sound once
+// (1) or looping (2).
+Loaded StopAndPlay(const char* name, int mode) {
+  std::vector<int16_t> pcm;
+  std::lock_guard<std::mutex> guard(g_channelLock);
+  if (!g_channelOpen) return Loaded::kChannelClosed;
+  platform::StopClip();
+  g_waveBuffer[0] = 0;
+  if (mode == 3) return Loaded::kDecoded;
+  Loaded loaded = LoadSound(name, &pcm);
+  if (loaded == Loaded::kDecoded) platform::PlayClip(pcm.data(), pcm.size() / 2, mode == 2);
+  return loaded;
+}
+
 }  // namespace
 
 int PlaySoundClip(const char* name, int mode) {
   platform::TraceEvent("sound").Sjis("name", name).Int("mode", mode);
   if (g_soundSwitch == 0 || g_persist.voiceOn != 1) return 1;
   if (mode != 1 && mode != 2 && mode != 3) return 1;
-  std::vector<int16_t> pcm;
-  Loaded loaded;
-  {
-    std::lock_guard<std::mutex> guard(g_channelLock);
-    if (!g_channelOpen) return 1;
-    platform::StopClip();
-    g_waveBuffer[0] = 0;
-    if (mode == 3) return 1;
-    loaded = LoadSound(name, &pcm);
-    if (loaded == Loaded::kDecoded) platform::PlayClip(pcm.data(), pcm.size() / 2, mode == 2);
-  }
+  Loaded loaded = StopAndPlay(name, mode);
+  if (loaded == Loaded::kChannelClosed) return 1;
   // The boxes wait for the player: never with the channel's lock held.
   if (loaded == Loaded::kNotRead) {
     char member[600];
@@ -74,6 +79,11 @@ int PlaySoundClip(const char* name, int mode) {
   }
   if (loaded != Loaded::kDecoded) ErrorBox(J("Ｗａｖ再生できませんでした"));
   return 1;
+}
+
+int ReplayVoice(const char* name) {
+  if (g_soundSwitch == 0 || g_persist.voiceOn != 1 || !name[0]) return 0;
+  return StopAndPlay(name, 1) == Loaded::kDecoded ? 1 : 0;
 }
 
 }  // namespace qv

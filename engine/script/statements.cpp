@@ -153,8 +153,10 @@ int VoiceLineStatement() {
   CopyTextField(g_pendingSpeaker, kSpeakerNameSize, name);
   if (stop != 3) return 1;
   ScriptToken(voice, '\r', '\n', '=');
+  const char* sound = ResolveStringArg(voice);
+  SetMessageVoice(sound);
   if (IsKeyDown(platform::kVkControl)) return 1;
-  PlaySoundClip(ResolveStringArg(voice), 1);
+  PlaySoundClip(sound, 1);
   return 1;
 }
 

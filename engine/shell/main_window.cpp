@@ -13,6 +13,8 @@
 #include "engine/shell/startup.h"
 #include "engine/media/midi.h"
 #include "engine/shell/window_hooks.h"
+#include "engine/ui/auto_mode.h"
+#include "engine/ui/backlog.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
 #include "platform/codepage.h"
@@ -58,6 +60,11 @@ void TakeScreenshot() {
 
 void KeyDown(uint32_t key) {
   g_input.skipMode.store(0);
+  if (key != 'A') StopAutoMode("key");
+  if (key == kVkEscape && BacklogShown()) {
+    g_input.escape.store(1);  // closes the backlog, not the game
+    return;
+  }
   switch (key) {
     case kVkBack: g_input.back.store(1); break;
     case kVkReturn:
@@ -76,6 +83,9 @@ void KeyDown(uint32_t key) {
     case 'P': g_input.hotP.store(1); break;
     case 'Q': g_input.hotQ.store(1); break;
     case 'S': g_input.hotS.store(1); break;
+    case 'A': g_input.autoToggle.store(1); break;
+    case kVkPrior: g_input.pageUp.store(1); break;
+    case kVkNext: g_input.pageDown.store(1); break;
     case kVkF4: MainWindowProc(kMainWindow, kMsgToggleDisplay, 0, 0); break;
     case kVkF5: g_input.quickSave.store(1); break;
     case kVkF9: g_input.quickLoad.store(1); break;
@@ -278,11 +288,13 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
     case kMsgLButtonDown:
     case kMsgMButtonDown:
       g_input.skipMode.store(0);
+      StopAutoMode("click");
       ClickAtMessagePos();
       break;
     case kMsgLButtonUp: ReleaseLeftClick(); break;
     case kMsgRButtonDown:
       g_input.skipMode.store(0);
+      StopAutoMode("click");
       LatchRightPress();
       break;
     case kMsgRButtonUp: ReleaseRightClick(); break;

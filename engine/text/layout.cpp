@@ -254,6 +254,9 @@ class Layouter {
 
 }  // namespace
 
+bool CellStaysOnLine(const char* cell) { return StaysOnLine(reinterpret_cast<const unsigned char*>(cell)); }
+bool IsFullWidthSpaceCell(const char* cell) { return IsFullWidthSpace(cell); }
+
 int LayoutText(TextRoutine routine, const char* text, const PenSpec& pen, TextLayout* out) {
   Layouter layouter(routine, pen, out);
   layouter.Run(reinterpret_cast<const unsigned char*>(text));

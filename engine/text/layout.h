@@ -34,6 +34,11 @@ struct TextLayout {
   char shown[kShownBytes];  // the cells' bytes, explicit line breaks as LF (for the trace)
 };
 
+// Of a cell's two bytes: one of 、 。 」 ！ ？ ） 』, which stay at the end of a
+// full line rather than begin the next; the full-width space, never drawn.
+bool CellStaysOnLine(const char* cell);
+bool IsFullWidthSpaceCell(const char* cell);
+
 struct PenSpec {
   int x, y;             // where the first cell goes
   int charPitch;        // advance from one cell to the next

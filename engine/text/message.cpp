@@ -9,6 +9,7 @@
 #include "engine/script/command.h"
 #include "engine/text/font.h"
 #include "engine/text/layout.h"
+#include "engine/text/message_log.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -20,6 +21,7 @@ namespace {
 TextLayout g_messageLayout;
 TextLayout g_lineLayout;
 char g_messageSpeaker[256];
+char g_messageVoice[kLogNameBytes];  // the voice line's sound, for the next message
 
 PenSpec Pen(int x, int y, int cellsPerLine) {
   return PenSpec{x, y, g_game.font.charPitch, g_game.font.linePitch, cellsPerLine};
@@ -97,6 +99,8 @@ int RevealMessage(TextRoutine routine, const Surface& dest, int x, int y, uint32
   ClearRevealRequests();
   LayoutText(routine, text, Pen(x, y, cellsPerLine), &g_messageLayout);
   TraceShown(g_messageLayout, speaker);
+  LogShownMessage(speaker, g_messageVoice, g_messageLayout.shown, g_messageLayout.cellCount);
+  g_messageVoice[0] = 0;
   DrawCells(dest, colorRef, g_messageLayout);
   return Reveal(dest, g_messageLayout);
 }
@@ -107,6 +111,12 @@ void SetMessageSpeaker(const char* name) {
   size_t n = strnlen(name, sizeof g_messageSpeaker - 1);
   std::memcpy(g_messageSpeaker, name, n);
   g_messageSpeaker[n] = 0;
+}
+
+void SetMessageVoice(const char* name) {
+  size_t n = strnlen(name, sizeof g_messageVoice - 1);
+  std::memcpy(g_messageVoice, name, n);
+  g_messageVoice[n] = 0;
 }
 
 int LineChar(Surface dest, int x, int y, uint32_t colorRef, const char* text) {

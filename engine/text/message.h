@@ -26,5 +26,8 @@ int CharPutAnimeAutoRetr(Surface dest, int x, int y, uint32_t colorRef, const ch
 // The speaker the message statement found for the next message ("" for none);
 // the trace's text event reports it.
 void SetMessageSpeaker(const char* name);
+// The voice the voice line played for the next message; the message log keeps
+// it with that message (the backlog replays it).
+void SetMessageVoice(const char* name);
 
 }  // namespace qv

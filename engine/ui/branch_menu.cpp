@@ -9,6 +9,7 @@
 #include "engine/save/persistent.h"
 #include "engine/save/records.h"
 #include "engine/text/message.h"
+#include "engine/ui/auto_mode.h"
 #include "engine/ui/hide_window.h"
 #include "engine/ui/menu_buttons.h"
 #include "engine/ui/quick_keys.h"
@@ -189,6 +190,8 @@ int MoveMenuCursor(int cursor, int step) {
 
 int BranchMenu(uint32_t window, int kind) {
   const int32_t skipWhenOpened = g_input.skipMode.load();
+  StopAutoMode("menu");  // the player chooses
+  g_input.autoToggle.store(0);
   Menu m;
   m.window = window;
   MakeWorkPictures(&m.pictures);

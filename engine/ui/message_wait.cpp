@@ -12,6 +12,8 @@
 #include "engine/script/scenario.h"
 #include "engine/script/tokenizer.h"
 #include "engine/text/message.h"
+#include "engine/ui/auto_mode.h"
+#include "engine/ui/backlog.h"
 #include "engine/ui/hide_window.h"
 #include "engine/ui/menu_buttons.h"
 #include "engine/ui/quick_keys.h"
@@ -72,6 +74,7 @@ struct Wait {
   ButtonHover hover;
   bool screenChanged = false;
   uint32_t lastPresent = 0;
+  AutoWait autoWait;
 };
 
 enum Outcome { kKeepWaiting, kGoOn, kQuit };
@@ -177,6 +180,11 @@ Outcome WaitPass(Wait& w, bool firstPass) {
     if (HandleQuickKeys(false)) return kGoOn;
     if (HandleRequest(w) == kGoOn || HandleButtons(w) == kGoOn) return kGoOn;
   }
+  if (BacklogRequested()) {
+    if (!RunBacklog()) return kQuit;
+    AnnounceWait();
+  }
+  if (AutoModePass(&w.autoWait) && w.depth == 0) return kGoOn;
   if (firstPass) SetClickState(0, 0, 0);
   if (TakeLeftClick()) {
     if (w.depth == 0) return kGoOn;

@@ -82,7 +82,8 @@ std::string Validate(const Command& c) {
   auto want = [&](size_t lo, size_t hi) { return c.args.size() >= lo && c.args.size() <= hi; };
   long v;
   if (c.verb == "wait") return want(1, 1) && ParseInt(c.args[0], &v) && v >= 0 ? "" : "wait MS";
-  if (c.verb == "idle") return want(0, 1) && (c.args.empty() || (ParseInt(c.args[0], &v) && v >= 0)) ? "" : "idle [MS]";
+  if (c.verb == "idle" || c.verb == "next")
+    return want(0, 1) && (c.args.empty() || (ParseInt(c.args[0], &v) && v >= 0)) ? "" : c.verb + " [MS]";
   if (c.verb == "click" || c.verb == "rclick" || c.verb == "mclick" || c.verb == "move")
     return want(2, 2) && ParseInt(c.args[0], &v) && ParseInt(c.args[1], &v) ? "" : c.verb + " X Y";
   if (c.verb == "wheel") return want(1, 1) && (c.args[0] == "up" || c.args[0] == "down") ? "" : "wheel up|down";
@@ -138,7 +139,8 @@ void RunCommands(uint32_t now) {
     GetCursorPos(&x, &y);
     if (c.verb == "wait") {
       g_resumeAt = now + static_cast<uint32_t>(std::atol(c.args[0].c_str()));
-    } else if (c.verb == "idle") {
+    } else if (c.verb == "idle" || c.verb == "next") {
+      if (c.verb == "next") g_consumedWait = InputWaitSequence();  // the wait on now does not count
       g_idling = true;
       g_idleHasLimit = !c.args.empty();
       g_idleUntil = now + (c.args.empty() ? 0 : static_cast<uint32_t>(std::atol(c.args[0].c_str())));

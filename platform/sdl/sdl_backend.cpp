@@ -132,6 +132,7 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   g_backend.setWindowChoices = SetChoices;
   g_backend.windowPlace = LastPlace;
   g_backend.setIcon = SetIcon;
+  g_backend.showMark = QueueMark;
   SetBackend(&g_backend);
   return true;
 }

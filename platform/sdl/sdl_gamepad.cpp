@@ -94,6 +94,8 @@ void EngineControllerButton(uint8_t button, bool down) {
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: SkipButton(down); break;
     case SDL_CONTROLLER_BUTTON_START: EngineKey(kVkEscape, down); break;
+    case SDL_CONTROLLER_BUTTON_Y: EngineKey('A', down); break;       // auto mode
+    case SDL_CONTROLLER_BUTTON_X: EngineKey(kVkPrior, down); break;  // the backlog
     default: break;
   }
 }

@@ -1,6 +1,7 @@
 // The notice over the picture ("Screenshot saved: ..."): a line of text on a
-// dark band at the picture's bottom left for a few seconds. It is drawn into
-// the window only, after the picture, never into the backing image.
+// dark band at the picture's bottom left for a few seconds; and the status
+// mark ("AUTO") at its top right for as long as it is asked for. Both are
+// drawn into the window only, after the picture, never into the backing image.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,12 +17,18 @@ namespace {
 constexpr uint32_t kNoticeMs = 3000;
 constexpr int kTextPixels = 14, kPad = 6, kMargin = 8;
 
-std::mutex g_pendingMutex;
-std::string g_pending;  // a notice asked for and not yet made (any thread)
-bool g_hasPending = false;
+// A line of text on its band, as one texture (main thread).
+struct Band {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+};
 
-SDL_Texture* g_texture = nullptr;  // main thread from here on
-int g_w = 0, g_h = 0;
+std::mutex g_pendingMutex;
+std::string g_pending, g_pendingMark;  // asked for and not yet made (any thread)
+bool g_hasPending = false, g_hasPendingMark = false;
+
+Band g_notice, g_mark;  // main thread from here on
+std::string g_markText;  // made again when a new renderer dropped the texture
 uint32_t g_until = 0;
 uint32_t g_font = 0;
 
@@ -57,56 +64,81 @@ std::vector<uint32_t> DrawBand(const std::string& sjis, int* w, int* h) {
   return px;
 }
 
-void Drop() {
-  if (g_texture) SDL_DestroyTexture(g_texture);
-  g_texture = nullptr;
+void Drop(Band& b) {
+  if (b.texture) SDL_DestroyTexture(b.texture);
+  b.texture = nullptr;
 }
 
-void MakePending() {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> lock(g_pendingMutex);
-    if (!g_hasPending) return;
-    text = g_pending;
-    g_hasPending = false;
-  }
-  Drop();
-  int w = 0, h = 0;
-  std::vector<uint32_t> px = DrawBand(Utf8ToSjis(text.c_str()), &w, &h);
-  g_texture = SDL_CreateTexture(S().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!g_texture) return;
-  SDL_SetTextureBlendMode(g_texture, SDL_BLENDMODE_BLEND);
-  SDL_UpdateTexture(g_texture, nullptr, px.data(), w * 4);
-  g_w = w;
-  g_h = h;
-  g_until = SDL_GetTicks() + kNoticeMs;
+void Make(Band& b, const std::string& utf8Text) {
+  Drop(b);
   S().redrawAll = true;
+  if (utf8Text.empty()) return;
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = DrawBand(Utf8ToSjis(utf8Text.c_str()), &w, &h);
+  b.texture = SDL_CreateTexture(S().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!b.texture) return;
+  SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+  SDL_UpdateTexture(b.texture, nullptr, px.data(), w * 4);
+  b.w = w;
+  b.h = h;
+}
+
+// The text asked for since the last look, if any.
+bool TakePending(std::string& pending, bool& has, std::string* text) {
+  std::lock_guard<std::mutex> lock(g_pendingMutex);
+  if (!has) return false;
+  *text = pending;
+  has = false;
+  return true;
+}
+
+void Queue(std::string& pending, bool& has, const std::string& utf8Text) {
+  std::lock_guard<std::mutex> lock(g_pendingMutex);
+  pending = utf8Text;
+  has = true;
 }
 
 }  // namespace
 
-void QueueNotice(const std::string& utf8Text) {
-  std::lock_guard<std::mutex> lock(g_pendingMutex);
-  g_pending = utf8Text;
-  g_hasPending = true;
-}
+void QueueNotice(const std::string& utf8Text) { Queue(g_pending, g_hasPending, utf8Text); }
+void QueueMark(const std::string& utf8Text) { Queue(g_pendingMark, g_hasPendingMark, utf8Text); }
 
 void UpdateNotice() {
   if (!S().renderer) return;
-  MakePending();
-  if (g_texture && static_cast<int32_t>(SDL_GetTicks() - g_until) >= 0) {
-    Drop();
+  std::string text;
+  if (TakePending(g_pending, g_hasPending, &text)) {
+    Make(g_notice, text);
+    g_until = SDL_GetTicks() + kNoticeMs;
+  }
+  if (g_notice.texture && static_cast<int32_t>(SDL_GetTicks() - g_until) >= 0) {
+    Drop(g_notice);
     S().redrawAll = true;  // the picture again, without the notice
   }
 }
 
-void DrawNotice() {
-  if (!g_texture) return;
-  const PictureRect& p = S().picture;
-  SDL_Rect dest{p.x + kMargin, p.y + p.h - g_h - kMargin, g_w, g_h};
-  SDL_RenderCopy(S().renderer, g_texture, nullptr, &dest);
+void UpdateMark() {
+  if (!S().renderer) return;
+  bool changed = TakePending(g_pendingMark, g_hasPendingMark, &g_markText);
+  if (changed || (!g_mark.texture && !g_markText.empty())) Make(g_mark, g_markText);
 }
 
-void DropNotice() { Drop(); }
+void DrawNotice() {
+  if (!g_notice.texture) return;
+  const PictureRect& p = S().picture;
+  SDL_Rect dest{p.x + kMargin, p.y + p.h - g_notice.h - kMargin, g_notice.w, g_notice.h};
+  SDL_RenderCopy(S().renderer, g_notice.texture, nullptr, &dest);
+}
+
+void DrawMark() {
+  if (!g_mark.texture) return;
+  const PictureRect& p = S().picture;
+  SDL_Rect dest{p.x + p.w - g_mark.w - kMargin, p.y + kMargin, g_mark.w, g_mark.h};
+  SDL_RenderCopy(S().renderer, g_mark.texture, nullptr, &dest);
+}
+
+void DropNotice() {
+  Drop(g_notice);
+  Drop(g_mark);
+}
 
 }  // namespace platform::sdl

@@ -80,6 +80,9 @@ void QueueNotice(const std::string& utf8Text);
 void UpdateNotice();  // before a render: makes a new notice, ends an old one
 void DrawNotice();    // after the picture
 void DropNotice();    // the window closes
+void QueueMark(const std::string& utf8Text);  // any thread; "" takes the mark away
+void UpdateMark();  // before a render
+void DrawMark();    // after the picture
 
 // sdl_video.cpp
 bool OpenVideo(const char* utf8Title);

@@ -442,6 +442,7 @@ void Render() {
   State& s = S();
   if (!s.texture) return;
   UpdateNotice();
+  UpdateMark();
   Rect r;
   if (s.dirtyPending.exchange(false)) {
     std::lock_guard<std::mutex> lock(s.dirtyMutex);
@@ -468,6 +469,7 @@ void Render() {
   SDL_Rect dest{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
   SDL_RenderCopy(s.renderer, source, nullptr, &dest);
   DrawNotice();
+  DrawMark();
   SDL_RenderPresent(s.renderer);
 }
 
