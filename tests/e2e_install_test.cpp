@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/support/game.h"
+#include "tests/support/xvfb.h"
 
 namespace qvtest {
 namespace {
@@ -290,6 +291,14 @@ TEST_F(Install, DecliningTheDesktopQuestionEndsAfterTheMenuEntries) {
   EXPECT_EQ(r.dump["I"][7], 1) << "the script goes on after the command";
 }
 
+TEST_F(Install, WithoutAnInstalledGameTheHintNamesTheDisc) {
+  RunResult r = RunQvIn(work, {});
+  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"ゲームがインストールされていません"});
+  EXPECT_NE(r.stderrText.find("install it from its disc: qv --game DISC_FOLDER [--drive Q=DISC.iso]"),
+            std::string::npos)
+      << r.stderrText;
+}
+
 TEST_F(Install, InstCheckAnswersForItsOwnKey) {
   WriteFile(work / "registry.json", R"({"HKLM": {"software\\vessa\\qv": {"Any": "1"}}})");
   RunResult r = Play("100(@I5)\n");
@@ -313,6 +322,36 @@ TEST_F(Install, StartingTheGameIsTracedAndClosesTheEngine) {
   EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"C:\\My Games $HOME 100%\\Vessa\\QV\\QV.exe"});
   EXPECT_EQ(r.dump["I"][8], 0) << "the interpreter thread ends";
   EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(Install, TheStartedGameRunsFromItsInstalledFolder) {
+  // the disc is a game itself: the install copies its packs and profile from
+  // the image; the started copy finds no disc drive and halts
+  std::string body = "98(@C3,QVTEST,@I1)\n52(@I1,=,255)\n{\n95(@C1,Vessa)\n95(@C1,Vessa\\QV)\n";
+  for (const char* folder : {"CG", "Script", "WAVE"}) body += std::string("95(@C1,Vessa\\QV\\") + folder + ")\n";
+  for (const char* file : {"qv-profile.toml", "CG\\CgPack.idx", "CG\\CgPack.pak", "Script\\ScPack.idx",
+                           "Script\\ScPack.pak", "WAVE\\WavePack.idx", "WAVE\\WavePack.pak"})
+    body += std::string("90(@C1,Vessa\\QV\\") + file + ",@C3," + file + ",0)\n";
+  body += std::string(kRegister) + "99(0)\n}\n";
+  game.script.clear();
+  game.AddScenario("QV.dat", "51(@C1,C:\\My Games $HOME 100%\\)\n0(InstBar,10)\n" + body);
+  game.Build();
+  std::string out;
+  ASSERT_EQ(RunCommand("xorriso -as mkisofs -quiet -J -R -V QVTEST -o '" + (work / "disc.iso") + "' '" +
+                           game.dir.path + "'",
+                       &out),
+            0)
+      << out;
+  unsetenv("DISPLAY");  // the started game runs without a window
+  unsetenv("WAYLAND_DISPLAY");
+  RunResult r = RunQvIn(work, {"--game", game.dir.path, "--drive", "Q=" + (work / "disc.iso"), "--start-programs"},
+                        "idle 60000\n");
+  std::vector<json> starts = TraceEvents(r, "start");
+  ASSERT_EQ(starts.size(), 1u) << r.stderrText;
+  EXPECT_EQ(starts[0]["started"], 1);
+  // the started game ends by itself and writes its save file where it runs
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(GameFolder() + "/QVSave.dat"); }, 60))
+      << ReadFile(work / "stderr.txt");
 }
 
 TEST_F(Install, TheUninstallerRunsWithTheWindowMinimisedAndTheScriptGoesOn) {

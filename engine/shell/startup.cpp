@@ -49,8 +49,8 @@ void SetMediaRoot(const char* mediaRoot) {
 void ReportNotInstalled() {
   ErrorBox(J("ゲームがインストールされていません"));
   std::fprintf(stderr, "qv: no installed game found; to play a game folder (CG/, Script/, WAVE/, "
-                       "qv-profile.toml) run: qv --game DIR, or install it from its disc: qv --game DISC "
-                       "(the disc's folder; make install-demo for the demo)\n");
+                       "qv-profile.toml) run: qv --game DIR, or install it from its disc: qv --game DISC_FOLDER "
+                       "[--drive Q=DISC.iso] (make install-demo installs the demo)\n");
 }
 
 // Reads qv.ifo; returns 0 after the "not installed" box.
