@@ -6,7 +6,7 @@ BUILD ?= build
 DEMO := $(BUILD)/demo-game
 DISC := $(BUILD)/demo-disc
 
-.PHONY: all deps build play test test-release test-asan test-tsan test-fuzz bench demo demo-disc install-demo clean
+.PHONY: all deps build play play-en demo-en test test-release test-asan test-tsan test-fuzz bench demo demo-disc install-demo clean
 
 all: build
 
@@ -32,6 +32,13 @@ install-demo: demo-disc
 
 play: demo
 	./tools/play-demo.sh $(BUILD)/bin $(DEMO) $(BUILD)/play
+
+# the demo in English: its scenarios with demo/po/en.po imported
+demo-en: build
+	./tools/build-demo.sh $(BUILD)/bin $(DEMO)-en demo/po/en.po
+
+play-en: demo-en
+	./tools/play-demo.sh $(BUILD)/bin $(DEMO)-en $(BUILD)/play-en
 
 build-asan/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined
@@ -65,7 +72,7 @@ test-fuzz: deps build-fuzz/build.ninja demo
 test:
 	@./tools/run-tests.sh $(JOBS) $(BUILD)/test-logs
 
-bench: build
+bench: demo
 	$(BUILD)/bin/qv_bench
 	./bench/window_cpu.sh $(BUILD)/bin 10
 	./bench/window_cpu.sh $(BUILD)/bin 10 save

@@ -6,11 +6,14 @@
 #   demo/sound/*.sh OUT      sounds (WAV) for WAVE/WavePack
 #   demo/game/*.sh GAME      loose files of the game folder (music, movies)
 # A new part is a new file there; this script needs no change.
-# usage: tools/build-demo.sh BIN_DIR OUT_DIR
+# With a PO file (demo/po/en.po), its translation is imported into the
+# scenarios: the same game in another language.
+# usage: tools/build-demo.sh BIN_DIR OUT_DIR [PO_FILE]
 set -euo pipefail
 shopt -s nullglob
 bin=$(cd "$1" && pwd)
 out=$2
+po=${3:+$(cd "$(dirname "$3")" && pwd)/$(basename "$3")}
 src=$(cd "$(dirname "$0")/.." && pwd)/demo
 profile=$src/qv-profile.toml
 mkdir -p "$out"
@@ -45,6 +48,7 @@ done
 "$bin/qvtool" pack create --profile "$profile" "$game/CG/CgPack" "$work"/cg/*.bmp >/dev/null
 "$bin/qvtool" pack create --profile "$profile" "$game/Script/ScPack" "$work"/script/*.dat >/dev/null
 "$bin/qvtool" pack create --profile "$profile" "$game/WAVE/WavePack" "$work"/wave/*.wav >/dev/null
+if [ -n "$po" ]; then "$bin/qvtool" text import --profile "$profile" "$game" "$po" >/dev/null; fi
 
 (cd "$game" && find . -type f) | while read -r f; do
   mkdir -p "$(dirname "$out/$f")"

@@ -62,6 +62,11 @@ d=$(seeds fuzz_midi)
 printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\33\0\377\121\3\7\241\40\0\300\1\0\220\74\100\201\0\200\74\0\0\260\7\144\0\377\57\0' \
   >"$d/note.mid"
 
+# the demo's English translation, and a PO file of the demo with nothing translated
+d=$(seeds fuzz_po)
+cp "$src/demo/po/en.po" "$d/en.po"
+"$bin/qvtool" text export --profile "$profile" "$game" "$d/demo.po" >/dev/null
+
 # the demo's profile and an install-information file
 d=$(seeds fuzz_profile)
 cp "$profile" "$d/qv-profile.toml"

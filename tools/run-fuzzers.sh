@@ -23,6 +23,7 @@ max_len() {
     fuzz_save) echo 1292000 ;;     # the 1,291,961-byte save file and a little more
     fuzz_wave) echo 65536 ;;       # a short sound: decoding and resampling cost grow with it
     fuzz_midi) echo 65536 ;;       # a long piece
+    fuzz_po) echo 65536 ;;         # a PO file several times the demo's
     *) echo 4096 ;;
   esac
 }

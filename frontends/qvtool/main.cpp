@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"scenario", RunScenarioCommand, "compile and decompile scenario files"},
     {"save", RunSaveCommand, "dump and edit the save file"},
     {"check", RunCheckCommand, "check a game folder for what the engine would stumble over"},
+    {"text", RunTextCommand, "export the scenarios' texts to a PO file and import a translation"},
 };
 
 int Usage() {
