@@ -207,6 +207,7 @@ TEST(ToolText, WarnsOfWhatWouldShowBadlyAndOfStaleEntries) {
   std::string po = qvtest::ReadFile(g.Po());
   size_t stale = po.find("msgid \"左へ\"");
   po.replace(stale, std::strlen("msgid \"左へ\""), "msgid \"右へ\"");  // the scenario changed since the export
+  po += "\nmsgctxt \"QV.dat:99\"\nmsgid \"gone\"\nmsgstr \"Gone\"\n";  // a text the game no longer has
   qvtest::WriteFile(g.Po(), po);
   g.Translate("QV.dat:choice 2", "Left");
   ASSERT_EQ(g.Import(&out), 0) << out;
@@ -224,7 +225,8 @@ TEST(ToolText, WarnsOfWhatWouldShowBadlyAndOfStaleEntries) {
   EXPECT_NE(out.find(line("QV.dat:choice 2") + "QV.dat:choice 2: the original text changed since the export"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("4 texts translated, 5 warnings"), std::string::npos) << out;
+  EXPECT_NE(out.find(line("QV.dat:99") + "QV.dat:99: no text of the game has this context"), std::string::npos) << out;
+  EXPECT_NE(out.find("4 texts translated, 6 warnings"), std::string::npos) << out;
   EXPECT_EQ(g.Source()[6], "44(1,0,0,0,300,32,0,0,0,250,200,262,204,左へ)");
 }
 

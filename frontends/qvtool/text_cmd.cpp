@@ -2,9 +2,12 @@
 // a translated PO file back into the scenarios (the scenario pack and the
 // loose scenario files of Script/).
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,12 @@ int Import(const std::string& game, const std::string& poPath, const std::string
                                std::to_string(qv::kStagingSize - qv::kLabelTableBytes) + " at most"});
     bytes.push_back(qvtool::JoinScenarioFile(s, qv::g_profile.scriptKey));
   }
+  std::set<std::string> contexts;
+  for (const qvtool::ScenarioFile& s : scenarios.files)
+    for (const qvtool::SceneText& t : qvtool::FindSceneTexts(s)) contexts.insert(t.context);
+  for (const auto& [context, entry] : po.entries)
+    if (!entry.msgstr.empty() && !contexts.count(context))
+      warnings.push_back({entry.line, context + ": no text of the game has this context; the translation is not used"});
   for (const qvtool::Problem& w : warnings) Print(poPath, "warning: ", w);
   for (const qvtool::Problem& e : errors) Print(poPath, "", e);
   if (!errors.empty()) {
