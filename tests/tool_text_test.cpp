@@ -179,6 +179,7 @@ TEST(ToolText, RefusedTranslationsNameTheirPoLineAndNothingIsWritten) {
       {"line end in a message", "QV.dat:4", "one\\ntwo", "a line end would end the text there"},
       {"bracket in a choice", "QV.dat:choice 2", "Left (back)", "\")\" would end the text there"},
       {"comma in a save text", "QV.dat:save text 1", "One, two", "\",\" would end the text there"},
+      {"bracket in an earlier argument", "QV.dat:save text 2", "One (two)", "\")\" would end the text there"},
       {"string register", "QV.dat:save text 3", "@C3", "the engine would read a text beginning with \"@C\" as a string register"},
       {"equals in a voice speaker", "QV.dat:speaker 1", "A=B", "\"=\" would end the text there"},
   };

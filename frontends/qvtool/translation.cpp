@@ -180,7 +180,8 @@ class TextWalker {
         std::string note = std::string(t.name) + " (command " + std::to_string(t.command) + " " + command->name +
                            ", argument " + std::to_string(i + 1) + ")";
         int* counter = t.kind == TextKind::kChoice ? &choices_ : &saveTexts_;
-        Add(t.kind, Numbered(t.name, counter), start, "", note, t.limit, last ? ")\r\n" : ",\r\n");
+        // ")" in an earlier argument reads as the statement's end to anyone looking for it (qvtool check)
+        Add(t.kind, Numbered(t.name, counter), start, "", note, t.limit, last ? ")\r\n" : ",)\r\n");
       }
     }
   }
@@ -437,6 +438,7 @@ bool ReadPoFile(const std::string& path, PoFile* out) {
     auto line = lines.find(context);
     e.line = line == lines.end() ? 0 : line->second;
     out->entries.emplace(context, std::move(e));
+    po_message_set_msgctxt(m, nullptr);  // po_file_free forgets the contexts it read: freed here
   }
   po_message_iterator_free(it);
   po_file_free(file);
