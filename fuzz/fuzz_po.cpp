@@ -45,6 +45,24 @@ std::string Frame(const qvtool::ScenarioFile& s, const std::vector<qvtool::Scene
 
 }  // namespace
 
+// gettext's lexer copies the name of the file it reads and forgets the copy
+// unfreed at the end: one name a read, the library's own. Its frames have no
+// frame pointers, so the leak is known by the library alone; and libFuzzer's
+// leak check, which a run with more allocations than frees sets off, is left
+// out, as it would scan the whole heap after every run (the sanitizer tests of
+// qvtool still see a PO file that is never freed).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args(*argv, *argv + *argc);
+  static char noLeakCheck[] = "-detect_leaks=0";
+  args.insert(args.begin() + 1, noLeakCheck);  // the flags given after it still count
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size()) - 1;
+  *argv = args.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (SetUp(), true);
   (void)ready;
