@@ -30,6 +30,7 @@ const char kScenario[] =
     "*After\n"
     "!3\"乗客Ａ「さようなら。」\"\n"
     "!4\"おしまい\"\n"
+    "&4\"もう一度\"\n"
     "GStart\n";
 
 struct TextGame {
@@ -99,6 +100,8 @@ TEST(ToolText, ExportWritesEveryTextWithItsContextSpeakerAndSourceLine) {
       "#: QV.dat:10\nmsgctxt \"QV.dat:3\"\nmsgid \"乗客Ａ「さようなら。」\"\n",
       // no speaker: no speaker comment
       "\n#. message 4 (\"!\": the engine breaks its lines after 24 cells)\n#: QV.dat:11\nmsgctxt \"QV.dat:4\"\n",
+      // a message number met again: the second context says which
+      "#: QV.dat:12\nmsgctxt \"QV.dat:4#2\"\nmsgid \"もう一度\"\n",
   };
   for (const char* entry : expected) EXPECT_NE(po.find(entry), std::string::npos) << entry << "\n---\n" << po;
 }
