@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -74,7 +75,10 @@ ProgramHandle StartProgram(const std::vector<std::string>& argv, const std::stri
     posix_spawn_file_actions_init(&actions);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> args = ArgumentVector(argv);
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    if (int failed = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ); failed != 0) {
+      std::fprintf(stderr, "qv: cannot start %s: %s\n", argv[0].c_str(), std::strerror(failed));
+      pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
   }
   TraceEvent("start")

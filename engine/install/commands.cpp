@@ -14,7 +14,6 @@
 #include "engine/install/manifest.h"
 #include "engine/install/progress.h"
 #include "engine/install/shortcut.h"
-#include "engine/script/arguments.h"
 #include "engine/script/command.h"
 #include "engine/script/registers.h"
 #include "platform/fs.h"
