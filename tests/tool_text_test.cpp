@@ -150,6 +150,33 @@ TEST(ToolText, ThreeTranslationsChangeThoseThreeLinesAlone) {
       << po;
 }
 
+TEST(ToolText, LooseScenariosAreTranslatedIntoACopyOfTheGame) {
+  qvtest::TestGame game;
+  game.scriptPack = false;
+  game.loose["Script/QV.dat"] = qvtest::ScenarioFromLines(kScenario);
+  const std::string dir = game.Build(), po = dir + "/t.po", copy = dir + "-en";
+  const std::string profile = " --profile '" + dir + "/qv-profile.toml' '" + dir + "' '" + po + "'";
+  std::string out, original = qvtest::ReadFile(dir + "/Script/QV.dat");
+  ASSERT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text export" + profile, &out), 0) << out;
+  std::string text = qvtest::ReadFile(po);
+  size_t at = text.find("msgstr \"\"", text.find("msgctxt \"Script/QV.dat:choice 2\""));
+  ASSERT_NE(at, std::string::npos) << text;
+  qvtest::WriteFile(po, text.replace(at, 9, "msgstr \"To the left\""));
+  ASSERT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text import" + profile + " -o '" + copy + "'", &out), 0) << out;
+  EXPECT_EQ(qvtest::ReadFile(dir + "/Script/QV.dat"), original);  // the game itself is left alone
+  // the scenario as if written with the translation: the label after it moved, nothing else changed
+  std::string source = kScenario;
+  source.replace(source.find("左へ)"), std::strlen("左へ"), "To the left");
+  EXPECT_EQ(qvtest::ReadFile(copy + "/Script/QV.dat"), qvtest::ScenarioFromLines(source));
+  EXPECT_TRUE(fs::exists(copy + "/CG/CgPack.idx"));  // the whole game is copied
+  EXPECT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text import" + profile + " -o '" + dir + "/en'", &out), 1);
+  EXPECT_NE(out.find("lies inside the game folder"), std::string::npos) << out;
+  EXPECT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text import" + profile + " -o '" + dir + "/'", &out), 0) << out;
+  EXPECT_EQ(qvtest::ReadFile(dir + "/Script/QV.dat"), qvtest::ScenarioFromLines(source));  // -o the game itself: in place
+  std::error_code ec;
+  fs::remove_all(copy, ec);
+}
+
 TEST(ToolText, TheEngineWouldRunTheGameAsTranslated) {
   TextGame g;
   std::string out;

@@ -167,9 +167,21 @@ bool WritePack(const std::string& out, const Scenarios& s, const std::vector<std
   return !ec;
 }
 
+// A folder's path with its links and dots resolved, without a trailing separator.
+fs::path Resolved(const std::string& folder) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(folder), ec);
+  return p.has_filename() ? p : p.parent_path();
+}
+
 // The game folder copied into out, files there already replaced.
 bool CopyGame(const std::string& game, const std::string& out) {
   std::error_code ec;
+  fs::path from = Resolved(game), to = Resolved(out);
+  if (std::mismatch(from.begin(), from.end(), to.begin(), to.end()).first == from.end()) {
+    Fail(out + " lies inside the game folder " + game + ": it would be copied into itself");
+    return false;
+  }
   fs::create_directories(out, ec);
   fs::copy(game, out, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) Fail("cannot copy " + game + " to " + out + ": " + ec.message());
@@ -209,7 +221,7 @@ int Import(const std::string& game, const std::string& poPath, const std::string
     return 1;
   }
   std::string out = outDir.empty() ? game : outDir;
-  if (!outDir.empty() && fs::absolute(outDir) != fs::absolute(game) && !CopyGame(game, outDir)) return 1;
+  if (!outDir.empty() && Resolved(outDir) != Resolved(game) && !CopyGame(game, outDir)) return 1;
   if (scenarios.packed && !WritePack(out, scenarios, bytes)) {
     Fail("cannot write " + out + "/" + kPackBase + ".idx and .pak");
     return 1;
