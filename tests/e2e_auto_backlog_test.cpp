@@ -21,8 +21,12 @@ namespace {
 constexpr uint16_t kGreen = 0x03E0;
 constexpr int kRate = 44100;
 
-// The pause at the default speed (50): a second and 60 ms per cell shown.
-constexpr double PauseMs(int cells) { return 1000 + 60.0 * cells; }
+// The pause: a second and 60 ms per cell shown at speed 50 (the default),
+// twice that at speed 0, a quarter of it at speed 100.
+double PauseMs(int cells, int speed = 50) {
+  double factor = speed <= 50 ? 2.0 - speed / 50.0 : 1.0 - 0.75 * (speed - 50) / 50.0;
+  return (1000 + 60.0 * cells) * factor;
+}
 
 const char* const kScene = "17(1)\n0(bg1,5)\n13(5)\n10(1)\n4(0,0,0)\n";
 
@@ -78,38 +82,49 @@ class AutoBacklogTest : public ::testing::Test {
     std::filesystem::remove(game.dir / "QVSave.dat");  // every run starts as the first
     std::vector<std::string> extra = {"--shots", shots.path, "--timeout-ms", "600000"};
     if (mix) extra.insert(extra.end(), {"--audio-out", game.dir / "mix.wav"});
-    RunResult r = game.Run(input + "end\n", extra);
+    extra.insert(extra.begin(), {"--game", game.Build()});
+    RunResult r = RunQv(extra, input + "end\n", true, config.path);
     EXPECT_EQ(r.exitCode, 1) << r.stderrText;
     EXPECT_TRUE(TraceEvents(r, "errorbox").empty()) << r.stderrText;
     return r;
   }
   std::string Shot(const std::string& name) const { return ReadFile(shots / (name + ".png")); }
 
+  // The player's auto speed in the settings file of the test game (titled "Quorvane").
+  void SetAutoSpeed(int speed) {
+    std::filesystem::create_directories(config / "qv");
+    WriteFile(config / "qv/Quorvane.toml", "[auto]\nspeed = " + std::to_string(speed) + "\n");
+  }
+
   TestGame game;
-  TempDir shots, sox;
+  TempDir shots, sox, config;
 };
 
 // A voiced message of two cells with a three-second voice, then an unvoiced
 // one of twelve: the first waits for the voice and then its pause, the second
-// its longer pause from the start of its wait; auto mode goes on by itself.
+// its longer pause from the start of its wait; auto mode goes on by itself,
+// at the player's speed.
 TEST_F(AutoBacklogTest, AutoModeWaitsForTheVoiceThenAPauseThatGrowsWithTheText) {
   game.loose["Wave/v01.wav"] = Tone(sox, 3.0);
-  RunResult r = Play("#係員=v01\n&1\"はい\"\n&2\"これは長めの文章ですよね\"\n&3\"終わり\"\n",
-                     "idle 5000\nkey A\nwait 20000\n");
-  std::vector<json> autos = TraceEvents(r, "auto");
-  ASSERT_EQ(autos.size(), 1u) << "on once, never off";
-  EXPECT_EQ(autos[0]["on"], 1);
+  for (int speed : {50, 0, 100}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    SetAutoSpeed(speed);
+    RunResult r = Play("#係員=v01\n&1\"はい\"\n&2\"これは長めの文章ですよね\"\n&3\"終わり\"\n",
+                       "idle 5000\nkey A\nwait 30000\n");
+    std::vector<json> autos = TraceEvents(r, "auto");
+    ASSERT_EQ(autos.size(), 1u) << "on once, never off";
+    EXPECT_EQ(autos[0]["on"], 1);
 
-  double voice = TimeOf(r, "sound", "name", "v01");
-  double second = TimeOf(r, "text", "text", "これは長めの文章ですよね");
-  EXPECT_GE(second, voice + 3000 + PauseMs(2)) << "not before the voice has ended and the pause has passed";
-  EXPECT_LE(second, voice + 3000 + PauseMs(2) + 30);
+    double voice = TimeOf(r, "sound", "name", "v01");
+    double second = TimeOf(r, "text", "text", "これは長めの文章ですよね");
+    EXPECT_GE(second, voice + 3000 + PauseMs(2, speed)) << "not before the voice has ended and the pause has passed";
+    EXPECT_LE(second, voice + 3000 + PauseMs(2, speed) + 30);
 
-  double third = TimeOf(r, "text", "text", "終わり");
-  double waited = third - MessageWaitAt(r, 2);
-  EXPECT_GE(waited, PauseMs(12));
-  EXPECT_LE(waited, PauseMs(12) + 30);
-  EXPECT_GT(PauseMs(12), PauseMs(2));
+    double third = TimeOf(r, "text", "text", "終わり");
+    double waited = third - MessageWaitAt(r, 2);
+    EXPECT_GE(waited, PauseMs(12, speed));
+    EXPECT_LE(waited, PauseMs(12, speed) + 30);
+  }
 }
 
 // Auto mode ends on a click (which goes on as a click does) and at a branch
@@ -151,9 +166,9 @@ TEST_F(AutoBacklogTest, TheBacklogListsTheLast200MessagesWithTheirSpeakers) {
     script += i % 2 ? "!" + n + "\"係員「第" + n + "」\"\n" : "&" + n + "\"地の文" + n + "\"\n";
     if (i < 205) input += "click 400 300\nidle 5000\n";
   }
-  RunResult r = Play(script, input + "key PRIOR\nwheel up\nwheel up\nkey DOWN\nkey ESCAPE\n");
+  RunResult r = Play(script, input + "key PRIOR\nwheel up\nwheel up\nkey DOWN\nkey PRIOR\nclick 776 42\nkey ESCAPE\n");
   std::vector<json> log = TraceEvents(r, "backlog");
-  ASSERT_GE(log.size(), 5u);
+  ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0]["event"], "open");
   EXPECT_EQ(log[0]["count"], 200);
   EXPECT_EQ(log[0]["oldest"], "地の文6") << "messages 1 to 5 were dropped";
@@ -174,6 +189,12 @@ TEST_F(AutoBacklogTest, TheBacklogListsTheLast200MessagesWithTheirSpeakers) {
   EXPECT_EQ(log[2]["top"], bottom - 1);
   EXPECT_EQ(log[3]["top"], bottom - 2);
   EXPECT_EQ(log[4]["top"], bottom - 1);
+  // Page Up: a page of rows up; a click at the scroll bar's top: the oldest message on top
+  ASSERT_EQ(log.size(), 8u);
+  EXPECT_LT(log[5]["top"].get<int>(), bottom - 10);
+  EXPECT_EQ(log[6]["top"], 0);
+  EXPECT_EQ(log[6]["lines"][0]["entry"], 0);
+  EXPECT_EQ(log[6]["lines"][0]["text"], "地の文6");
   EXPECT_EQ(log.back()["event"], "close");
   EXPECT_EQ(log.back()["why"], "escape");
   EXPECT_TRUE(TraceEvents(r, "msgbox").empty()) << "Escape closed the backlog, not the game";
@@ -219,6 +240,11 @@ TEST_F(AutoBacklogTest, AClickOnAVoicedLineReplaysItsVoice) {
   EXPECT_EQ(replays[0]["voice"], "v01");
   EXPECT_EQ(replays[0]["played"], 1);
   EXPECT_EQ(replays[0]["entry"], 0);
+  json lines = TraceEvents(r, "backlog")[1]["lines"];
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["voiced"], 1);
+  EXPECT_EQ(lines[0]["speaker"], "係員") << "the voice line's speaker";
+  EXPECT_EQ(lines[1]["voiced"], 0);
   std::string wav = ReadFile(game.dir / "mix.wav");
   double at = T(replays[0]);
   EXPECT_LT(MixLevel(wav, at - 400, at - 20), 0.001);

@@ -213,6 +213,8 @@ TEST_F(SdlWindow, AControllerPlaysLikeMouseAndKeys) {
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {kMsgKeyDown, kVkDown}},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {kMsgKeyDown, kVkControl}},
       {SDL_CONTROLLER_BUTTON_START, {kMsgKeyDown, kVkEscape}},
+      {SDL_CONTROLLER_BUTTON_Y, {kMsgKeyDown, 'A'}},       // auto mode
+      {SDL_CONTROLLER_BUTTON_X, {kMsgKeyDown, kVkPrior}},  // the backlog
   };
   for (const auto& [button, message] : cases) {
     PushControllerButton(button, true);
