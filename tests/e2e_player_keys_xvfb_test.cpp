@@ -1,6 +1,7 @@
 // The player's keys in a real window under Xvfb: Alt+Enter is F4 (and never
 // a click), and F12 writes the picture while the window shows a notice over
-// it for a moment, which the written picture never holds.
+// it for a moment, which the written picture never holds; A shows the auto
+// mark in the window only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,6 +60,22 @@ class PlayerKeys : public ::testing::Test {
     return out.empty() ? -1 : std::atol(out.c_str());
   }
 
+  // Pixels of the picture's top right corner (where the auto mark goes) that
+  // differ from the headless picture's ("": the window's content now).
+  long CornerDiffersFromFirst(const Xvfb& x, std::string picture = "") {
+    if (picture.empty()) {
+      picture = dir_ / "window.png";
+      x.Run("import -window " + window_ + " png:" + picture);
+    }
+    std::string out;
+    qvtest::RunCommand("convert '" + picture + "' -crop 160x48+640+0 +repage " + (dir_ / "corner.png") +
+                           " && convert " + (dir_ / "first.png") + " -crop 160x48+640+0 +repage " +
+                           (dir_ / "first-corner.png") + " && compare -metric AE " + (dir_ / "first-corner.png") +
+                           " " + (dir_ / "corner.png") + " null: 2>&1",
+                       &out);
+    return out.empty() ? -1 : std::atol(out.c_str());
+  }
+
   qvtest::TempDir dir_;
   std::string game_, window_;
   pid_t qv_ = -1;
@@ -90,6 +107,26 @@ TEST_F(PlayerKeys, F12WritesThePictureAndTheNoticeStaysInTheWindow) {
   EXPECT_EQ(DiffersFromFirst(x, path), 0) << "the written picture holds no notice";
   EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) > 0; }, 3)) << "the notice shows in the window";
   EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "and goes after a moment";
+}
+
+// A turns auto mode on: the window shows the mark "AUTO" at the picture's
+// top right, F12's picture never holds it, and A again takes it away.
+TEST_F(PlayerKeys, TheAutoMarkShowsInTheWindowOnly) {
+  Xvfb x(dir_.path);
+  ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
+  Start(x);
+  ASSERT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "the window shows the picture";
+  x.Run("xdotool key --window " + window_ + " a");
+  ASSERT_TRUE(WaitFor([&] { return Count("auto") >= 1; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  EXPECT_EQ(Trace("auto")[0].value("on", -1), 1);
+  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x) > 0; }, 5)) << "the mark shows";
+  x.Run("xdotool key --window " + window_ + " F12");
+  ASSERT_TRUE(WaitFor([&] { return Count("screenshot") >= 1; }, 20));
+  std::string shot = Trace("screenshot")[0].value("path", "");
+  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x, shot) == 0; }, 5)) << "no mark in the picture";
+  ASSERT_TRUE(WaitFor([&] { return Count("auto") >= 2; }, 20)) << "F12 is a key: it stopped auto mode";
+  EXPECT_EQ(Trace("auto")[1].value("why", ""), "key");
+  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x) == 0; }, 5)) << "the mark goes";
 }
 
 }  // namespace
