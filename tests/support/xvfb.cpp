@@ -70,10 +70,10 @@ std::vector<nlohmann::json> ReadTrace(const std::string& path) {
   return events;
 }
 
-Xvfb::Xvfb(const std::string& logFolder, const std::string& windowManager) {
+Xvfb::Xvfb(const std::string& logFolder, const std::string& windowManager, const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen + "x24", "-nolisten", "tcp"},
                   {}, logFolder + "/xvfb.log", fds[1]);
   close(fds[1]);
   std::string number;

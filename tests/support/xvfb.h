@@ -26,11 +26,13 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 30);
 // The complete lines of a JSON-lines trace written by a running program.
 std::vector<nlohmann::json> ReadTrace(const std::string& path);
 
-// An X server on a free display number, 1024x768, with a window manager when
-// one is named (it is running once the constructor returns).
+// An X server on a free display number, 1024x768 unless the screen says
+// another WxH, with a window manager when one is named (it is running once
+// the constructor returns).
 class Xvfb {
  public:
-  explicit Xvfb(const std::string& logFolder, const std::string& windowManager = "");
+  explicit Xvfb(const std::string& logFolder, const std::string& windowManager = "",
+                const std::string& screen = "1024x768");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
