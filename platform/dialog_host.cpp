@@ -64,6 +64,7 @@ std::string ControlsJson(const DialogModel& m) {
     o["id"] = c.id;
     o["kind"] = KindName(c.kind);
     o["enabled"] = c.enabled;
+    if (static_cast<int>(i) == m.focus()) o["focus"] = true;
     if (c.kind == ControlKind::kRadio) o["checked"] = c.checked;
     if (c.kind == ControlKind::kListBox) {
       o["selected"] = c.selected;

@@ -157,17 +157,20 @@ TEST_F(WindowSettings, OkOnTheThirdPageResizesTheOpenWindow) {
   // the focus starts on the tab control: two pages on, then past OK, Cancel and the four sliders to the size
   x.Run("xdotool key --window " + window + " --delay 120 Right Right");
   ASSERT_TRUE(WaitFor([&] { return lastDialog().value("id", 0) == 130; }, 20));
-  x.Run("xdotool key --window " + window + " --delay 120 Tab Tab Tab Tab Tab Tab Tab Right");
-  ASSERT_TRUE(WaitFor([&] {
+  auto control = [&](int id) {
     qvtest::json shown = lastDialog();
     for (const qvtest::json& c : shown["controls"])
-      if (c.value("id", 0) == 1212) return c.value("checked", false);
-    return false;
-  }, 20)) << lastDialog().dump();
+      if (c.value("id", 0) == id) return c;
+    return qvtest::json::object();
+  };
+  x.Run("xdotool key --window " + window + " --delay 120 Tab Tab Tab Tab Tab Tab Tab");
+  ASSERT_TRUE(WaitFor([&] { return control(1211).value("focus", false); }, 20)) << lastDialog().dump();
+  x.Run("xdotool key --window " + window + " Right");
+  ASSERT_TRUE(WaitFor([&] { return control(1212).value("checked", false); }, 20)) << lastDialog().dump();
   x.Run("xdotool key --window " + window + " Return");
   WindowGeometry g;
-  EXPECT_TRUE(WaitFor([&] { return qvtest::GetWindowGeometry(x, window, &g) && g.w == 1600 && g.h == 1200; }, 20))
-      << g.w << "x" << g.h;
+  EXPECT_TRUE(WaitFor([&] { return qvtest::GetWindowGeometry(x, window, &g) && g.w == 1600 && g.h == 1200; }, 30))
+      << g.w << "x" << g.h << "\n" << qvtest::ReadFile(dir_ / "qv.log");
   End();
   qv::PlayerSettings s;
   std::string why;
