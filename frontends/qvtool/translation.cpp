@@ -3,6 +3,7 @@
 #include <gettext-po.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,7 @@ class TextWalker {
     out_->push_back({kind, s_.name, context, sjis, start, end, lines_.At(start), speaker, note, limit, stops, autoBreak});
   }
 
-  std::string Numbered(const char* what, int* counter) {
+  std::string Counted(const char* what, int* counter) {
     return s_.name + ":" + what + " " + std::to_string(++*counter);
   }
 
@@ -155,7 +156,7 @@ class TextWalker {
     int stop = Token('\r', '\n', '=', &name);
     if (stop < 0) return;
     pendingSpeaker_ = Utf8(name);
-    Add(TextKind::kSpeaker, Numbered("speaker", &speakers_), start, "",
+    Add(TextKind::kSpeaker, Counted("speaker", &speakers_), start, "",
         "the speaker's name of a voice line: the name plate of the next \"&\" message", kVoiceSpeakerBytes, "=\r\n");
     if (stop == 3) Token('\r', '\n', '=');
   }
@@ -181,7 +182,7 @@ class TextWalker {
                            ", argument " + std::to_string(i + 1) + ")";
         int* counter = t.kind == TextKind::kChoice ? &choices_ : &saveTexts_;
         // ")" in an earlier argument reads as the statement's end to anyone looking for it (qvtool check)
-        Add(t.kind, Numbered(t.name, counter), start, "", note, t.limit, last ? ")\r\n" : ",)\r\n");
+        Add(t.kind, Counted(t.name, counter), start, "", note, t.limit, last ? ")\r\n" : ",)\r\n");
       }
     }
   }
