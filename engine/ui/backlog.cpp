@@ -71,7 +71,8 @@ void AddTextRows(int entry, const char* text, int cellsPerRow, std::vector<Row>*
       cells = 0;
       continue;
     }
-    if (cells >= cellsPerRow && !CellStaysOnLine(text + at)) {
+    // one closing mark may stand past a full row, never more
+    if (cells > cellsPerRow || (cells == cellsPerRow && !CellStaysOnLine(text + at))) {
       rows->push_back(Row{entry, kTextRow, start, at - start});
       start = at;
       cells = 0;
