@@ -406,3 +406,47 @@ TEST_F(Install, TheUninstallerRemovesWhatTheInstallWroteAndKeepsSavesWhenTold) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// The demo's install disc, built as make demo-disc builds it, installs the
+// whole demo game from its image with the answers make install-demo gives.
+TEST(DemoDisc, InstallsTheDemoGameFromTheImage) {
+  TempDir home, build;
+  setenv("HOME", home.path.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+  const std::string tools = std::string(QV_SOURCE_DIR) + "/tools/";
+  std::string out;
+  ASSERT_EQ(RunCommand(tools + "build-demo.sh " + QV_BIN_DIR + " " + (build / "game"), &out), 0) << out;
+  ASSERT_EQ(RunCommand(tools + "build-demo-disc.sh " + QV_BIN_DIR + " " + (build / "game") + " " + (build / "disc") +
+                           " " + (build / "disc.iso"),
+                       &out),
+            0)
+      << out;
+  std::filesystem::remove_all(build / "disc/Game");  // the files come from the image only
+  TempDir work;
+  RunResult r = RunQvIn(work, {"--game", build / "disc", "--drive", "Q=" + (build / "disc.iso")},
+                        "idle 60000\nclick 400 300\nidle 60000\nselect 1003 0\npress 1\nidle 3600000\n"
+                        "click 400 300\nidle 60000\n");
+  EXPECT_TRUE(EventTexts(r, "errorbox") == std::vector<std::string>{"C:\\Vessa\\QV\\QV.exe"}) << r.stderrText;
+  const std::string installed = work / "c/Vessa/QV";
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(build / "game")) {
+    const std::string relative = std::filesystem::relative(e.path(), build / "game").string();
+    if (!e.is_regular_file() || relative == "QVSave.dat") continue;
+    ++files;
+    EXPECT_EQ(ReadFile(installed + "/" + relative), ReadFile(e.path().string())) << relative;
+  }
+  EXPECT_GT(files, 10u);
+  std::vector<json> starts = TraceEvents(r, "start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["arguments"][1], installed);
+  EXPECT_EQ(RunCommand("desktop-file-validate '" + home.path + "/share/applications/Vessa/Quorvane/Quorvane.desktop'",
+                       &out),
+            0)
+      << out;
+}
+
+}  // namespace
+}  // namespace qvtest
