@@ -3,8 +3,9 @@
 # wait (which presents the full screen every millisecond) in a real window
 # under Xvfb, over SECONDS of wall time; and of an idle `sleep` over the same.
 # With "save" the save dialog (the S key), with "config" the config window
-# (the E key) is open over that wait instead.
-# usage: bench/window_cpu.sh BIN_DIR [SECONDS] [save|config]
+# (the E key) is open over that wait instead; with "halt" the game's first
+# scenario is one that halts at once, and the engine sits halted.
+# usage: bench/window_cpu.sh BIN_DIR [SECONDS] [save|config|halt]
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 seconds=${2:-10}
@@ -24,6 +25,17 @@ for tool in Xvfb xdotool; do
 done
 
 "$src/tools/build-demo.sh" "$bin" "$work/game" >/dev/null
+waited='"kind":"message"'
+if [ "$over" = halt ]; then  # the demo's scenarios, with a first one that ends without an end statement
+  mkdir "$work/script"
+  for f in "$src"/demo/script/*.txt; do
+    "$bin/qvtool" scenario compile --profile "$src/demo/qv-profile.toml" "$f" "$work/script/$(basename "${f%.txt}").dat"
+  done
+  printf '; halts at once\n' >"$work/QV.txt"
+  "$bin/qvtool" scenario compile --profile "$src/demo/qv-profile.toml" "$work/QV.txt" "$work/script/QV.dat"
+  "$bin/qvtool" pack create --profile "$src/demo/qv-profile.toml" "$work/game/Script/ScPack" "$work"/script/*.dat >/dev/null
+  waited='"kind":"halt"'
+fi
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
@@ -33,11 +45,12 @@ DISPLAY=:$display SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work "$bin/qv" --game "
   --trace "$work/trace.jsonl" --registry "$work/registry.json" --drive "C=$work/c" 2>"$work/qv.log" &
 qv=$!
 for _ in $(seq 200); do
-  grep -q '"kind":"message"' "$work/trace.jsonl" 2>/dev/null && break
+  grep -q "$waited" "$work/trace.jsonl" 2>/dev/null && break
   sleep 0.05
 done
-grep -q '"kind":"message"' "$work/trace.jsonl" || { echo "window_cpu: the demo never waited"; cat "$work/qv.log"; exit 1; }
+grep -q "$waited" "$work/trace.jsonl" || { echo "window_cpu: the demo never waited"; cat "$work/qv.log"; exit 1; }
 what="game at a message wait"
+[ "$over" = halt ] && what="game halted"
 if [ "$over" = save ] || [ "$over" = config ]; then
   letter=s; [ "$over" = config ] && letter=e
   DISPLAY=:$display xdotool search --sync --onlyvisible --class qv windowactivate --sync key $letter >/dev/null 2>&1 ||

@@ -57,6 +57,11 @@ struct Backend {
   // Any thread: a mark kept over the picture's top right corner ("" none),
   // drawn by the backend only.
   void (*showMark)(const std::string& utf8Text) = nullptr;
+  // Main thread: sleeps until the devices have something (or another thread
+  // woke it), at most ms; null: the main loop sleeps its plain 10 ms steps.
+  void (*waitForInput)(uint32_t ms) = nullptr;
+  // Any thread: ends that sleep (something waits for the main thread).
+  void (*wake)() = nullptr;
   // The backend keeps the pointer's position itself, from its own device
   // events; otherwise the position of each mouse message it hands over is it.
   bool tracksCursor = false;

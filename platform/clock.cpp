@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/trace.h"
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,11 @@ struct SimThread {
   uint64_t wake;
   uint64_t order;
   bool alive;
+  // A wait that sleeps through its empty passes (SleepUntilWoken): its step,
+  // the wake count it saw and the first time it must run regardless.
+  uint32_t pollStep = 0;
+  uint64_t pollSeen = 0;
+  uint64_t pollEnd = 0;
   // Each thread waits on its own: a hand-over wakes the next holder alone.
   std::unique_ptr<std::condition_variable> turn;
 };
@@ -40,6 +47,11 @@ uint32_t g_textureSeed = 0;
 constexpr uint32_t kTextureSpanMs = 20;  // residues modulo 2, 4, 5, 10 and 20 come out even
 SimClock* g_sim = nullptr;
 thread_local int t_simId = -1;
+std::atomic<uint64_t> g_wakeCount{0};
+std::mutex g_wakeMutex;  // the real clock's sleepers wait on it
+std::condition_variable g_wakeSignal;
+std::atomic<bool> g_traceWakes{false};
+thread_local bool t_engineThread = false;  // started with StartEngineThread
 
 SimClock& Sim() {
   if (!g_sim) g_sim = new SimClock();  // lives for the process: threads may outlive main's statics
@@ -52,21 +64,38 @@ SimThread* FindThread(SimClock& c, int id) {
   return nullptr;
 }
 
-// Chooses the next holder and advances time; caller holds the mutex.
+// A pass of a SleepUntilWoken wait that would find nothing: no wake since it
+// began and its deadline not reached.
+bool SleepsThrough(const SimThread& t) {
+  return t.pollStep != 0 && g_wakeCount.load() == t.pollSeen && t.wake < t.pollEnd;
+}
+
+// Chooses the next holder and advances time; caller holds the mutex. A pass
+// slept through is the loop's own sleep again, taken at the time it would
+// have run, so its place among the other threads is the one polling gave it.
 void PassTurn(SimClock& c) {
-  SimThread* best = nullptr;
-  for (SimThread& t : c.threads) {
-    if (!t.alive) continue;
-    if (!best || t.wake < best->wake || (t.wake == best->wake && t.order < best->order)) best = &t;
-  }
-  if (!best) {
-    c.holder = -1;
+  for (;;) {
+    SimThread* best = nullptr;
+    for (SimThread& t : c.threads) {
+      if (!t.alive) continue;
+      if (!best || t.wake < best->wake || (t.wake == best->wake && t.order < best->order)) best = &t;
+    }
+    if (!best) {
+      c.holder = -1;
+      return;
+    }
+    if (best->wake > c.now) c.now = best->wake;
+    if (SleepsThrough(*best)) {
+      best->wake += best->pollStep;
+      best->order = ++c.orderCounter;
+      continue;
+    }
+    best->pollStep = 0;
+    if (c.holder == best->id) return;
+    c.holder = best->id;
+    best->turn->notify_one();
     return;
   }
-  if (best->wake > c.now) c.now = best->wake;
-  if (c.holder == best->id) return;
-  c.holder = best->id;
-  best->turn->notify_one();
 }
 
 void WaitForTurn(SimClock& c, std::unique_lock<std::mutex>& lock, int id) {
@@ -79,7 +108,7 @@ void WaitForTurn(SimClock& c, std::unique_lock<std::mutex>& lock, int id) {
 }
 
 int AddThread(SimClock& c) {
-  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, std::make_unique<std::condition_variable>()});
+  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, 0, 0, 0, std::make_unique<std::condition_variable>()});
   return c.threads.back().id;
 }
 
@@ -115,23 +144,73 @@ uint32_t Now() {
   return g_origin + static_cast<uint32_t>(c.now);
 }
 
+namespace {
+
+void TraceWake() {
+  if (t_engineThread && g_traceWakes.load(std::memory_order_relaxed)) TraceEvent("wake");
+}
+
+// The simulated sleep; pollStep 0 is a plain one.
+void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs) {
+  SimClock& c = Sim();
+  {
+    std::unique_lock<std::mutex> lock(c.mutex);
+    SimThread* self = FindThread(c, t_simId);
+    if (!self) return;
+    self->wake = c.now + ms;
+    self->order = ++c.orderCounter;
+    self->pollStep = pollStep;
+    self->pollSeen = seen;
+    self->pollEnd = untilMs == kNoDeadline ? UINT64_MAX : c.now + untilMs;
+    PassTurn(c);
+    WaitForTurn(c, lock, t_simId);
+  }
+  TraceWake();
+}
+
+void RealSleep(uint32_t ms) {
+  if (ms == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
 void Sleep(uint32_t ms) {
   if (!g_simulated || t_simId < 0) {
-    if (ms == 0)
-      std::this_thread::yield();
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    RealSleep(ms);
+    TraceWake();
     return;
   }
-  SimClock& c = Sim();
-  std::unique_lock<std::mutex> lock(c.mutex);
-  SimThread* self = FindThread(c, t_simId);
-  if (!self) return;
-  self->wake = c.now + ms;
-  self->order = ++c.orderCounter;
-  PassTurn(c);
-  WaitForTurn(c, lock, t_simId);
+  SimSleep(ms, 0, 0, 0);
 }
+
+uint64_t WakeCount() { return g_wakeCount.load(); }
+
+void NotifyWake() {
+  g_wakeCount.fetch_add(1);
+  if (g_simulated) return;  // the holder's next hand-over looks at the count
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  g_wakeSignal.notify_all();
+}
+
+void SleepUntilWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs) {
+  if (stepMs == 0) stepMs = 1;
+  if (g_simulated && t_simId >= 0) {
+    SimSleep(stepMs, stepMs, seen, untilMs);
+    return;
+  }
+  uint32_t ms = untilMs < stepMs ? stepMs : untilMs;
+  if (ms > kIdleLookMs) ms = kIdleLookMs;
+  {
+    std::unique_lock<std::mutex> lock(g_wakeMutex);
+    g_wakeSignal.wait_for(lock, std::chrono::milliseconds(ms), [seen] { return g_wakeCount.load() != seen; });
+  }
+  TraceWake();
+}
+
+void SetWakeTracing(bool on) { g_traceWakes.store(on); }
 
 void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
   g_simulated = true;
@@ -151,7 +230,12 @@ void RegisterMainThread() {
 }
 
 std::thread StartEngineThread(std::function<void()> body) {
-  if (!g_simulated) return std::thread(std::move(body));
+  if (!g_simulated) {
+    return std::thread([body = std::move(body)] {
+      t_engineThread = true;
+      body();
+    });
+  }
   SimClock& c = Sim();
   int id;
   {
@@ -166,6 +250,7 @@ std::thread StartEngineThread(std::function<void()> body) {
       t_simId = id;
       WaitForTurn(clock, lock, id);
     }
+    t_engineThread = true;
     body();
     UnregisterThisThread();
   });
@@ -214,6 +299,7 @@ void ResetClockForTests() {
   g_simulated = false;
   g_origin = 0;
   g_textureSeed = 0;
+  g_traceWakes.store(false);
   if (g_sim) {
     std::lock_guard<std::mutex> lock(g_sim->mutex);
     g_sim->threads.clear();

@@ -25,6 +25,27 @@ uint32_t NowForChoice();
 // Blocks the calling thread for ms milliseconds (0 yields its turn).
 void Sleep(uint32_t ms);
 
+// Waits that poll. A loop that sleeps a fixed step per pass, and whose pass
+// finds nothing to do until something it looks at changes (input, a stop
+// request) or a deadline of its own comes, sleeps through those passes
+// instead of running them: whoever changes what such a loop looks at calls
+// NotifyWake afterwards.
+uint64_t WakeCount();
+void NotifyWake();  // any thread
+constexpr uint32_t kNoDeadline = 0xFFFFFFFF;
+// Sleeps as `Sleep(stepMs)` repeated would, up to the first pass at which the
+// wake count differs from seen (read before the pass that ends with this
+// call) or untilMs have passed since the call (kNoDeadline: never). Under the
+// simulated clock the passes slept through are scheduled as the loop's own
+// sleeps would have been, so every thread sees the same times and the same
+// order; the real clock returns as soon as the count changes or the time is
+// up, and at the latest after kIdleLookMs.
+void SleepUntilWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs);
+constexpr uint32_t kIdleLookMs = 100;
+// A "wake" trace event each time a thread started with StartEngineThread
+// resumes from a sleep (--trace-wakes): what a wait costs, counted.
+void SetWakeTracing(bool on);
+
 // Chosen once by the frontend, before any engine thread starts.
 // origin: the value Now() starts from (lets tests cross the 32-bit wrap);
 // textureSeed: the seed of NowForChoice's texture (0: none).

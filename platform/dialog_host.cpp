@@ -95,6 +95,18 @@ void TraceIfChanged(Dialog* d) {
 
 Dialog* Top() { return g_stack.empty() ? nullptr : g_stack.back(); }
 
+// Declared before the lock: the dialog's loop is woken once the change is made and the lock is free.
+struct WakeDialogLoop {
+  ~WakeDialogLoop() { NotifyWake(); }
+};
+
+// Milliseconds until the dialog's timer is due (0: now).
+uint32_t MsUntilTimer(const Dialog& d) {
+  if (!d.timerPeriod) return kNoDeadline;
+  const int32_t until = static_cast<int32_t>(d.timerLast + d.timerPeriod - Now());
+  return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
 // The main thread's own dialog takes the window's messages itself.
 void MainThreadStep(Dialog* d) {
   WindowMessage m;
@@ -129,8 +141,10 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     TraceIfChanged(d.get());
   }
   SetInputWait("dialog", d->model.shownId());
+  WakeWindowThread();  // the main thread draws it
   bool main = OnWindowThread();
   while (!d->ended) {
+    const uint64_t seen = WakeCount();
     bool (*stopping)() = g_stopHook.load();
     if (stopping && stopping()) {
       EndDialog(d.get(), 0);
@@ -138,11 +152,13 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     }
     if (main) MainThreadStep(d.get());
     DialogNotice n;
+    bool acted = false;  // a notice or the timer was handled: the next pass may find more
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (d->ended || !d->model.TakeNotice(&n)) break;
       }
+      acted = true;
       bool handled = procedure && procedure(d.get(), DialogMessage::kCommand, n.id, n.code, param);
       if (!handled && !procedure && n.code == kNotifyClicked && (n.id == kIdCancelCommand || IsButton(d.get(), n.id)))
         EndDialog(d.get(), n.id);
@@ -150,13 +166,18 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     }
     if (!d->ended && d->timerPeriod && Now() - d->timerLast >= d->timerPeriod) {
       d->timerLast = Now();
+      acted = true;
       if (procedure) procedure(d.get(), DialogMessage::kTimer, 0, 0, param);
     }
+    bool changed;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
+      changed = d->painted != d->model.version();
       TraceIfChanged(d.get());
     }
-    if (!d->ended) Sleep(kStepMs);
+    if (changed) WakeWindowThread();  // to be drawn again
+    // another thread's dialog sleeps until its input, its timer or a stop request
+    if (!d->ended) main ? Sleep(kStepMs) : SleepUntilWoken(kStepMs, seen, acted ? 0 : MsUntilTimer(*d));
   }
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -164,6 +185,7 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     g_damage = UnionRect(g_damage, d->model.frame());
     g_damaged = true;
   }
+  WakeWindowThread();
   TraceEvent("dialog").Int("id", d->model.shownId()).Int("answer", d->result);
   SetInputWait(before, beforeDetail);  // the wait the dialog interrupted, with its message number
   return d->result;
@@ -264,6 +286,7 @@ bool DialogIsOpen() {
 }
 
 bool DialogTakeInput(const WindowMessage& m) {
+  WakeDialogLoop wake;
   std::lock_guard<std::mutex> lock(g_mutex);
   Dialog* d = Top();
   if (!d) return false;
@@ -303,6 +326,7 @@ bool DialogTakeInput(const WindowMessage& m) {
 }
 
 bool DialogSendKey(DialogKey key) {
+  WakeDialogLoop wake;
   std::lock_guard<std::mutex> lock(g_mutex);
   if (Dialog* d = Top()) {
     d->model.OnKey(key);
@@ -312,12 +336,14 @@ bool DialogSendKey(DialogKey key) {
 }
 
 bool DialogPress(int id) {
+  WakeDialogLoop wake;
   std::lock_guard<std::mutex> lock(g_mutex);
   Dialog* d = Top();
   return d && d->model.Press(id);
 }
 
 bool DialogSelect(int id, int index) {
+  WakeDialogLoop wake;
   std::lock_guard<std::mutex> lock(g_mutex);
   Dialog* d = Top();
   return d && d->model.Select(id, index);
@@ -330,6 +356,7 @@ bool DialogSlide(int id, int pos) {
 }
 
 bool DialogSelectPage(int index) {
+  WakeDialogLoop wake;
   std::lock_guard<std::mutex> lock(g_mutex);
   Dialog* d = Top();
   return d && d->model.SelectPage(index);

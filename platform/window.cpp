@@ -84,8 +84,9 @@ void SetBackend(Backend* backend) { g_backend = backend; }
 Backend* CurrentBackend() { return g_backend; }
 
 void SetCursorPosition(int x, int y) {
-  g_cursorX = x;
-  g_cursorY = y;
+  const bool sameX = g_cursorX.exchange(x) == x, sameY = g_cursorY.exchange(y) == y;
+  if (sameX && sameY) return;
+  NotifyWake();  // the pointer's place lights the buttons of a waiting menu
 }
 
 bool OnWindowThread() { return g_windowThread.load() == std::this_thread::get_id(); }
@@ -133,9 +134,35 @@ void SetWindowTimer(uint32_t periodMs) {
   g_timerLast = Now();
 }
 
+uint32_t MsUntilWindowTimer() {
+  if (!g_timerPeriod) return kNoDeadline;
+  const int32_t until = static_cast<int32_t>(g_timerLast + g_timerPeriod - Now());
+  return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
 void PostWindowMessage(const WindowMessage& m) {
-  std::lock_guard<std::mutex> lock(g_queueMutex);
-  g_posted.push_back(m);
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    g_posted.push_back(m);
+  }
+  WakeWindowThread();
+}
+
+bool CanRestForMessages() { return !IsSimulatedClock() && g_backend && g_backend->waitForInput; }
+
+void RestForMessages(uint32_t ms) {
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    if (!g_posted.empty()) return;
+  }
+  if (CanRestForMessages())
+    g_backend->waitForInput(ms);
+  else
+    Sleep(ms);
+}
+
+void WakeWindowThread() {
+  if (g_backend && g_backend->wake) g_backend->wake();
 }
 
 void GetKeyboardState(uint8_t table[256]) {

@@ -49,8 +49,18 @@ void GetMessagePos(int* x, int* y);
 // The window's timer: a kMsgTimer (wparam 1) whenever period ms have passed
 // and no other message waits. 0 stops it.
 void SetWindowTimer(uint32_t periodMs);
+// Milliseconds until the timer's next message is due (0: now; 0xFFFFFFFF: stopped).
+uint32_t MsUntilWindowTimer();
 // Any thread: queues a message for the main thread.
 void PostWindowMessage(const WindowMessage& m);
+// Whether the backend lets the main thread sleep until its devices or another
+// thread have something for it (the SDL window under the real clock).
+bool CanRestForMessages();
+// Main thread: that sleep, at most ms (returns at once when a message waits).
+void RestForMessages(uint32_t ms);
+// Any thread: ends the main thread's rest: a message was sent, a picture or a
+// box is there to be shown.
+void WakeWindowThread();
 
 // The keyboard state as the main thread's messages left it (high bit: down).
 // Any thread; a table that other threads read is written byte by byte, whole.

@@ -282,9 +282,11 @@ TEST_F(Interpreter, ReadFlagsAndSkipping) {
   EXPECT_EQ(qv::g_persist.readFlags[4], 0);
   qv::g_persist.skipUnread = 1;  // from here on unread messages pass too
   qv::g_input.leftClick.store(1);
+  platform::NotifyWake();  // as the main loop does after a message
   platform::Sleep(500);
   EXPECT_STREQ(platform::CurrentInputWait(), "halt");
   qv::g_stopRequest.store(1);
+  platform::NotifyWake();
   while (qv::g_interpreterEnded.load() == 0) platform::Sleep(1);
   thread.join();
   EXPECT_EQ(qv::g_persist.readFlags[4], 1);
@@ -315,6 +317,7 @@ TEST_F(Interpreter, TheThreadHaltsQuietlyAndEndsOnTheStopRequest) {
   EXPECT_EQ(qv::g_interpreterEnded.load(), 0);
   uint32_t asked = platform::Now();
   qv::g_stopRequest.store(1);
+  platform::NotifyWake();
   while (qv::g_interpreterEnded.load() == 0) platform::Sleep(1);
   EXPECT_LE(platform::Now() - asked, 10u);  // within one halted wait step (simulated time)
   thread.join();
@@ -330,9 +333,11 @@ TEST_F(Interpreter, AHaltedScriptGoesOnWhenThePositionMovesToALabel) {
   EXPECT_EQ(qv::g_game.I[2], 0);
   // The register viewer's jump: a label lookup into the script position.
   ASSERT_EQ(qv::FindLabel("later", &qv::g_game.scriptPosition), 1);
+  platform::NotifyWake();
   platform::Sleep(100);
   EXPECT_EQ(qv::g_game.I[2], 2);
   qv::g_stopRequest.store(1);
+  platform::NotifyWake();
   while (qv::g_interpreterEnded.load() == 0) platform::Sleep(1);
   thread.join();
 }

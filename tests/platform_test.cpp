@@ -48,6 +48,73 @@ TEST(SimulatedClock, WrapsLikeATickCount) {
   platform::ResetClockForTests();
 }
 
+// A wait that sleeps through its idle passes sees what its polling loop saw,
+// at the same times, with the notifier's turns interleaved as before (ties at
+// a poll instant included), and runs only the passes that find something.
+TEST(SimulatedClock, AWaitWokenByChangesKeepsItsPollingTimes) {
+  struct Case {
+    uint32_t step;
+    std::vector<uint32_t> changes;  // when the notifier changes the value (main-thread pace: 10 ms steps)
+    uint32_t deadline;              // the waiter also looks at this time since its start
+  };
+  const Case cases[] = {
+      {1, {10, 30, 60}, platform::kNoDeadline},
+      {4, {10, 20, 50}, 37},  // changes on the poll instants 20 and 50 of a 4 ms loop started at 0
+      {10, {0, 10, 100}, 55},
+      {1, {90}, 0},
+  };
+  struct Log {
+    std::vector<std::pair<uint32_t, int>> seen;  // (time, value) of each pass that found a change or its deadline
+    int passes = 0;
+  };
+  auto run = [](const Case& c, bool sleepThrough) {
+    platform::ResetClockForTests();
+    platform::UseSimulatedClock(0);
+    platform::RegisterMainThread();
+    std::atomic<int> value{0};
+    Log log;
+    std::thread waiter = platform::StartEngineThread([&] {
+      const uint32_t start = platform::Now();
+      int last = 0;
+      bool deadlineSeen = false;
+      for (;;) {
+        const uint64_t seen = platform::WakeCount();
+        ++log.passes;
+        const uint32_t now = platform::Now();
+        const bool due = !deadlineSeen && c.deadline != platform::kNoDeadline && now - start >= c.deadline;
+        if (value.load() != last || due) log.seen.push_back({now, value.load()});
+        deadlineSeen = deadlineSeen || due;
+        last = value.load();
+        if (last == static_cast<int>(c.changes.size())) break;
+        const uint32_t until = deadlineSeen || c.deadline == platform::kNoDeadline ? platform::kNoDeadline
+                                                                                    : c.deadline - (now - start);
+        if (sleepThrough)
+          platform::SleepUntilWoken(c.step, seen, until);
+        else
+          platform::Sleep(c.step);
+      }
+    });
+    uint32_t t = 0;
+    for (size_t i = 0; i < c.changes.size(); ++i) {
+      while (t < c.changes[i]) platform::Sleep(10), t += 10;
+      value.store(static_cast<int>(i) + 1);
+      platform::NotifyWake();
+    }
+    platform::Sleep(200);
+    waiter.join();
+    platform::UnregisterThisThread();
+    platform::ResetClockForTests();
+    return log;
+  };
+  for (const Case& c : cases) {
+    Log polled = run(c, false);
+    Log woken = run(c, true);
+    EXPECT_EQ(woken.seen, polled.seen) << "step " << c.step;
+    EXPECT_LE(woken.passes, static_cast<int>(c.changes.size()) + 2) << "step " << c.step << ": it polled";
+    EXPECT_LT(woken.passes, polled.passes) << "step " << c.step;
+  }
+}
+
 // The reads the engine draws choices from: on ticks that all fall on
 // multiples of 10 (the main loop's pace), their residues come out as a real
 // machine's would, the same for the same seed and tick, and the pace of

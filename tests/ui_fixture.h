@@ -84,11 +84,17 @@ class EngineRun {
   ~EngineRun() {
     bool stopped = !done_.load();
     if (stopped) qv::g_stopRequest.store(1);
+    platform::NotifyWake();
     while (!done_.load()) platform::Sleep(5);
     thread_.join();
     if (stopped) qv::g_stopRequest.store(0);
   }
-  void Let(uint32_t ms) { platform::Sleep(ms); }
+  // The test thread stands in for the main thread: what it changed before
+  // giving the turn wakes the waits, as the main loop's messages do.
+  void Let(uint32_t ms) {
+    platform::NotifyWake();
+    platform::Sleep(ms);
+  }
   bool Done() const { return done_.load(); }
   int Result() const { return result_.load(); }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/process.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 
 namespace qv {
 
@@ -35,6 +36,7 @@ int32_t SendMainWindowMessage(uint32_t message, uint32_t wparam, int32_t lparam)
     expected = nullptr;
     platform::Sleep(1);
   }
+  platform::WakeWindowThread();
   while (!sent.done.load()) platform::Sleep(1);
   return sent.result;
 }

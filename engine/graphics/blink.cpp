@@ -84,8 +84,12 @@ void StartPendingBlink() {
   g_game.scene.blinkPending = 0;
 }
 
+bool BlinkerWouldStep() {
+  return g_blinkActive.load() == 1 && g_blinkEnable.load() == 1 && g_input.skipMode.load() == 0;
+}
+
 void BlinkerStep() {
-  if (g_blinkActive.load() != 1 || g_blinkEnable.load() != 1 || g_input.skipMode.load() != 0) return;
+  if (!BlinkerWouldStep()) return;
   BeginBlinkDrawing();
   if (g_blinkActive.load() != 1) {
     g_blinkBusy.store(0);

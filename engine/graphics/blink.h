@@ -25,5 +25,7 @@ void StartPendingBlink();
 
 // One tick of the blinker (main thread, every 50 ms unless the window closes).
 void BlinkerStep();
+// Whether a tick would step the eyes (else the main loop need not wake for it).
+bool BlinkerWouldStep();
 
 }  // namespace qv

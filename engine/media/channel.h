@@ -25,6 +25,9 @@ void CloseSoundChannel();
 // The music devices of the main loop: reset at start-up, polled every 10 ms, closed at exit.
 void ResetMusicDevices(uint32_t window, const char* mediaRoot);
 int PollMedia(uint32_t window);
+// Main thread: whether the poll has anything to look after (music, a piece of
+// MIDI, a movie, a request not yet served); when not, the main loop may rest.
+bool MediaNeedsPolling();
 void CloseMusicDevices(uint32_t window);
 
 }  // namespace qv

@@ -20,6 +20,7 @@
 #include "platform/audio.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
+#include "platform/movie.h"
 #include "platform/trace.h"
 
 namespace qv {
@@ -219,6 +220,15 @@ int PollMedia(uint32_t) {
   s.waveSeconds.store(s.playing == Stream::kWave ? seconds : s.waveSeconds.load());
   DeliverMidiNotices();
   return 1;
+}
+
+bool MediaNeedsPolling() {
+  MusicState& s = S();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.cdPending || s.wavePending) return true;
+  }
+  return s.playing != Stream::kNone || platform::MusicPlaying() || platform::MidiPlaying() || platform::MovieOpenNow();
 }
 
 void CloseMusicDevices(uint32_t) {

@@ -205,6 +205,15 @@ int WriteFileSafely(const char* name, const char* tempName, const uint8_t* data,
   return ok;
 }
 
+uint32_t MsUntilProgressLook() {
+  if (s_existingFileProtected || !s_progress.written) return 0xFFFFFFFF;
+  const uint32_t now = platform::Now();
+  const int32_t untilInterval = static_cast<int32_t>(s_progress.lastWrite + kProgressWriteIntervalMs - now);
+  const int32_t untilLook = static_cast<int32_t>(s_progress.nextLook - now);
+  const int32_t until = untilInterval > untilLook ? untilInterval : untilLook;
+  return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
 void WriteProgressIfDue() {
   uint32_t now = platform::Now();
   if (!ProgressDue(now)) return;

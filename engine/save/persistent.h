@@ -17,6 +17,10 @@ int WritePersistentState();
 // exit write would write it, so a crash keeps that progress. The encoding and
 // the disk work run on a thread of their own; the wait goes on unchanged.
 void WriteProgressIfDue();
+// How long from now WriteProgressIfDue will certainly do nothing (0: it may
+// act now; 0xFFFFFFFF: until the file is written otherwise), so that a wait
+// that sleeps through its idle passes still looks when it would have.
+uint32_t MsUntilProgressLook();
 constexpr uint32_t kProgressWriteIntervalMs = 60000;
 // Returns once a progress write under way has ended (every write waits for it too).
 void WaitForProgressWrite();

@@ -112,10 +112,14 @@ int ExecuteStatement() {
 int WaitWhileHalted() {
   platform::SetInputWait("halt");
   int running = 1;
-  // The register viewer may move the position to a label meanwhile.
-  while (ByteAt(g_game.scriptPosition) == 0 && !ScriptJumpPending()) {
+  // The register viewer may move the position to a label meanwhile; nothing
+  // else ends the halt but a stop request, so it sleeps until one of them.
+  for (;;) {
+    const uint64_t seen = platform::WakeCount();
+    if (ByteAt(g_game.scriptPosition) != 0 || ScriptJumpPending()) break;
     WriteProgressIfDue();
-    if (!WaitStep(10)) {
+    platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 10, seen, MsUntilProgressLook());
+    if (g_stopRequest.load()) {
       running = 0;
       break;
     }

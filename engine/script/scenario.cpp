@@ -1,5 +1,7 @@
 #include "engine/script/scenario.h"
 
+#include "platform/clock.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -140,7 +142,10 @@ namespace {
 std::atomic<int32_t> g_requestedJump{-1};
 }
 
-void RequestScriptJump(int32_t position) { g_requestedJump.store(position); }
+void RequestScriptJump(int32_t position) {
+  g_requestedJump.store(position);
+  platform::NotifyWake();  // a halted script is waiting for it
+}
 
 int TakeScriptJump(int32_t* position) {
   int32_t to = g_requestedJump.exchange(-1);

@@ -97,6 +97,7 @@ int EngineBootstrap(uint32_t window, const char* scriptFolder, const char* packB
 // interpreter thread could read the closed pack or draw with the freed font.
 int EngineShutdown() {
   g_stopRequest.store(1);
+  platform::NotifyWake();  // the waits that sleep through their idle passes look at it
   if (g_interpreterThread.joinable()) {
     // a message the interpreter sends meanwhile is still run, so that it can reach its exit
     while (g_interpreterEnded.load() == 0) {

@@ -199,7 +199,7 @@ void MovieCursor(uint32_t hide) {
 // still runs the messages the interpreter sends and the 50 ms timer.
 void ModalLoopStep() {
   static uint32_t lastTick = 0;
-  ServiceSentMessage();
+  if (ServiceSentMessage()) platform::NotifyWake();
   uint32_t now = platform::Now();
   if (now - lastTick >= 50) {
     lastTick = now;
@@ -210,7 +210,7 @@ void ModalLoopStep() {
 // A dialog of the main thread (the quit confirmation, the register viewer) hands the window the
 // messages that are not its input, as a dialog's loop dispatches them.
 namespace {
-void DispatchToMainWindow(const platform::WindowMessage& m) { MainWindowProc(kMainWindow, m.message, m.wparam, m.lparam); }
+void DispatchToMainWindow(const platform::WindowMessage& m) { DispatchWindowMessage(m.message, m.wparam, m.lparam); }
 bool EngineStopping() { return g_stopRequest.load() != 0; }
 }  // namespace
 
@@ -267,6 +267,11 @@ int RunQuitConfirmation() {
   int answer = platform::DialogRun(kQuitConfirmation, QuitProcedure, nullptr);
   open = false;
   return answer;
+}
+
+void DispatchWindowMessage(uint32_t message, uint32_t wparam, int32_t lparam) {
+  MainWindowProc(kMainWindow, message, wparam, lparam);
+  if (message != kMsgTimer) platform::NotifyWake();
 }
 
 int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lparam) {

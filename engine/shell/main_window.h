@@ -20,6 +20,10 @@ enum : int32_t {
 };
 
 int32_t MainWindowProc(uint32_t window, uint32_t message, uint32_t wparam, int32_t lparam);
+// A message taken from the queue, to the window procedure; then the waits of
+// the interpreter that sleep until something changes are woken (not for the
+// timer, whose blinking none of them looks at).
+void DispatchWindowMessage(uint32_t message, uint32_t wparam, int32_t lparam);
 
 const platform::DialogResource& QuitConfirmationTemplate();  // tests
 // Main thread: the quit confirmation, dialog 101; returns the id of the button that closed it (1 OK, 2 Cancel).

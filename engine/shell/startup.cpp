@@ -1,5 +1,6 @@
 #include "engine/shell/startup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/core/errorbox.h"
 #include "engine/core/input.h"
 #include "engine/core/process.h"
+#include "engine/graphics/blink.h"
 #include "engine/graphics/surface.h"
 #include "engine/media/channel.h"
 #include "engine/save/persistent.h"
@@ -115,25 +117,55 @@ bool TakeStopSignal() {
   return true;
 }
 
-// One window message per pass; false when the loop must end.
-bool PumpOneMessage() {
-  if (TakeStopSignal()) return true;
-  if (ServiceSentMessage()) return true;
+enum Pass { kLoopEnds, kNothingDone, kMessageDone };
+
+// One window message per pass.
+Pass PumpOneMessage() {
+  if (TakeStopSignal()) return kMessageDone;
+  if (ServiceSentMessage()) {
+    platform::NotifyWake();
+    return kMessageDone;
+  }
   platform::WindowMessage m;
-  if (!platform::PeekWindowMessage(&m)) return true;
+  if (!platform::PeekWindowMessage(&m)) return kNothingDone;
   if (m.message == platform::kMsgQuit) {
     if (m.wparam == platform::kEndByScript) g_endReason = "script";
     if (m.wparam == platform::kEndByTimeout) g_endReason = "timeout";
-    return false;
+    return kLoopEnds;
   }
-  MainWindowProc(kMainWindow, m.message, m.wparam, m.lparam);
-  return true;
+  DispatchWindowMessage(m.message, m.wparam, m.lparam);
+  return kMessageDone;
 }
 
+constexpr uint32_t kPassMs = 10;
+
+// The loop's sleep after a pass. A window of the real clock lets a pass that
+// found nothing rest until the player's devices or another thread have
+// something, or the loop's own next duty: the window's timer while the eyes
+// blink, the stop signals' look (kStopCheckMs); music and movies keep the
+// 10 ms poll. Every other case, and the simulated clock, sleeps 10 ms.
+void RestAfterPass(Pass pass) {
+  if (pass != kNothingDone || !platform::CanRestForMessages() || MediaNeedsPolling()) {
+    platform::Sleep(kPassMs);
+    return;
+  }
+  uint32_t rest = kStopCheckMs;
+  if (BlinkerWouldStep() && !g_refreshSuspended.load()) rest = std::min(rest, platform::MsUntilWindowTimer());
+  platform::RestForMessages(std::max(rest, kPassMs));
+}
+
+// The keyboard table the interpreter reads, and the clicks a released button
+// lets go; a sample that changed either wakes the waits.
 void SampleKeyboard() {
+  uint8_t before[256];
+  for (int vk = 0; vk < 256; ++vk) before[vk] = platform::ReadKeyState(g_keyState, vk);
+  const int32_t left = g_input.leftClick.load(), right = g_input.rightClick.load();
   platform::GetKeyboardState(g_keyState);
   if (g_keyState[platform::kVkLButton] == 0) ReleaseLeftClick();
   if (g_keyState[platform::kVkRButton] == 0) ReleaseRightClick();
+  bool changed = left != g_input.leftClick.load() || right != g_input.rightClick.load();
+  for (int vk = 0; vk < 256 && !changed; ++vk) changed = before[vk] != platform::ReadKeyState(g_keyState, vk);
+  if (changed) platform::NotifyWake();
 }
 
 constexpr int kStarted = -1;
@@ -316,7 +348,8 @@ int RunEngine() {
   g_mainLoopRunning = 1;
   bool firstPass = true;
   for (;;) {
-    if (!PumpOneMessage()) break;
+    const Pass pass = PumpOneMessage();
+    if (pass == kLoopEnds) break;
     if (firstPass && !platform::StopSignal()) {
       int started = FirstPass();
       if (started != kStarted) return Exit(started);
@@ -331,7 +364,7 @@ int RunEngine() {
         break;
       }
     }
-    platform::Sleep(10);
+    RestAfterPass(firstPass ? kMessageDone : pass);
   }
   platform::TraceEvent("end").Utf8("reason", g_endReason ? g_endReason : "close");
   Shutdown(!firstPass);

@@ -1,5 +1,7 @@
 #include "engine/ui/branch_menu.h"
 
+#include <algorithm>
+
 #include "engine/core/input.h"
 #include "engine/core/process.h"
 #include "engine/graphics/blink.h"
@@ -95,6 +97,7 @@ struct Menu {
   ButtonHover hover;
   int cursor = -1;       // the keyboard cursor
   int highlighted = -1;  // the choice shown highlighted
+  bool acted = false;    // the pass acted on input: the next one may find more to do
 };
 
 bool PointerInChoice(const Menu& m, int i) {
@@ -109,8 +112,11 @@ bool ClickInChoice(int i) {
 
 // Arrow keys, then the pointer and clicks over the choices: the chosen index or kNoResult.
 int ChoicePass(Menu& m) {
-  if (TakeKey(platform::kVkDown)) m.cursor = MoveMenuCursor(m.cursor, 1);
-  if (TakeKey(platform::kVkUp)) m.cursor = MoveMenuCursor(m.cursor, -1);
+  for (int step : {1, -1}) {
+    if (!TakeKey(step > 0 ? platform::kVkDown : platform::kVkUp)) continue;
+    m.cursor = MoveMenuCursor(m.cursor, step);
+    m.acted = true;
+  }
   for (int i = 0; i < kChoiceEntries; ++i) {
     if (!Defined(i) || !(PointerInChoice(m, i) || i == m.cursor)) continue;
     if (m.highlighted >= 0) {
@@ -139,6 +145,7 @@ int TitleIfAgreed() { return AskReturnToTitle() ? kMenuAbandoned : kNoResult; }
 int HandleRequests(Menu& m) {
   if (HandleQuickKeys(true)) return kMenuGameLoaded;
   bool s = g_input.hotS.load(), l = g_input.hotL.load(), e = g_input.hotE.load(), q = g_input.hotQ.load();
+  if (s || l || e || q) m.acted = true;
   ClearMenuRequests();
   if (InNormalPlay() && s) return OpenDialog(m, kDialogSave);
   if (InNormalPlay() && l) return OpenDialog(m, kDialogLoad);
@@ -151,7 +158,11 @@ int HandleButtons(Menu& m) {
   unsigned inactive = kMenuInactive | (InNormalPlay() ? 0 : kReplayInactive);
   const ButtonHover before = m.hover;
   int clicked = ButtonPass(m.window, &m.hover, m.pictures, inactive);
-  if (HoverChanged(before, m.hover)) Present(0, 0, 800, 600, Display(), 0, 0);
+  if (HoverChanged(before, m.hover)) {
+    Present(0, 0, 800, 600, Display(), 0, 0);
+    m.acted = true;
+  }
+  if (clicked >= 0) m.acted = true;
   int result = kNoResult;
   switch (clicked) {
     case kButtonLoad: result = OpenDialog(m, kDialogLoad); break;
@@ -165,18 +176,24 @@ int HandleButtons(Menu& m) {
 }
 
 int MenuPass(Menu& m) {
+  const uint64_t seen = platform::WakeCount();
   int result = ChoicePass(m);
   if (result != kNoResult) return result;
   if (g_game.messageWindowShown == 1) {
     if ((result = HandleRequests(m)) != kNoResult) return result;
     if ((result = HandleButtons(m)) != kNoResult) return result;
     if (TakeRightClick()) {
+      m.acted = true;
       if (!HideMessageWindow("menu", -1)) return 0;
       platform::SetInputWait("menu");
     }
   }
   WriteProgressIfDue();
-  platform::Sleep(IsKeyDown(platform::kVkControl) ? 4 : 1);
+  // the next pass that could find anything: input, a stop request, the help picture's or the progress write's time
+  // (one step after a pass that acted)
+  const uint32_t until = m.acted ? 0 : std::min(MsUntilHelp(m.hover), MsUntilProgressLook());
+  m.acted = false;
+  platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 1, seen, until);
   return g_stopRequest.load() ? kMenuAbandoned : kNoResult;
 }
 

@@ -57,8 +57,10 @@ int HideMessageWindow(const char* waitKind, int64_t waitDetail) {
   Present(0, 0, 800, 600, display, 0, 0);
   platform::SetInputWait(waitKind, waitDetail);
   int result = 1;
-  while (!TakeEitherClick()) {
-    platform::Sleep(IsKeyDown(platform::kVkControl) ? 4 : 1);
+  for (;;) {
+    const uint64_t seen = platform::WakeCount();
+    if (TakeEitherClick()) break;
+    platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 1, seen, platform::kNoDeadline);
     if (g_stopRequest.load()) {
       result = 0;
       break;

@@ -45,6 +45,9 @@ int ButtonPass(uint32_t window, ButtonHover* hover, const WorkPictures& w, unsig
 inline bool HoverChanged(const ButtonHover& before, const ButtonHover& after) {
   return before.under != after.under || before.helpShown != after.helpShown;
 }
+// Milliseconds until a pass would show the help picture of the button under
+// the pointer (0: the next pass does); 0xFFFFFFFF when none is to come.
+uint32_t MsUntilHelp(const ButtonHover& hover);
 // After a button acted: the help picture goes and its timer starts again.
 void RestartHelpTimer(ButtonHover* hover, const WorkPictures& w);
 

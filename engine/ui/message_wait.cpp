@@ -1,5 +1,6 @@
 #include "engine/ui/message_wait.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/input.h"
@@ -36,12 +37,6 @@ const Surface& Display() { return g_pictures[kDisplaySurface]; }
 void PresentScreen() { Present(0, 0, 800, 600, Display(), 0, 0); }
 bool Skipping() { return IsKeyDown(platform::kVkControl) != 0; }
 
-// One pause of the wait; false when the engine is quitting.
-bool Pause() {
-  WriteProgressIfDue();
-  platform::Sleep(Skipping() ? 4 : 1);
-  return g_stopRequest.load() == 0;
-}
 
 void AnnounceWait() { platform::SetInputWait("message", g_waitMessage); }
 
@@ -73,23 +68,31 @@ struct Wait {
   WorkPictures pictures{};
   ButtonHover hover;
   bool screenChanged = false;
-  uint32_t lastPresent = 0;
   AutoWait autoWait;
+  bool acted = false;  // the pass acted on input: the next one may find more to do
 };
 
 enum Outcome { kKeepWaiting, kGoOn, kQuit };
 
-// The screen goes to the window whenever the wait changed it, and otherwise at
-// the display's pace: presenting an unchanged screen every pass would cost a
-// sizeable share of a core for nothing the player could see.
-constexpr uint32_t kRefreshMs = 16;
-
-void PresentScreenIfDue(Wait& w) {
-  uint32_t now = platform::Now();
-  if (!w.screenChanged && now - w.lastPresent < kRefreshMs) return;
+// The screen goes to the window when the wait changed it: the window keeps
+// what it was shown, so presenting an unchanged screen shows nothing new.
+void PresentScreenIfChanged(Wait& w) {
+  if (!w.screenChanged) return;
   PresentScreen();
-  w.lastPresent = now;
   w.screenChanged = false;
+}
+
+// One pause of the wait, as long as its passes would find nothing: until the
+// player's input (or a stop request) or the help picture's or the progress
+// write's time; one step after a pass that acted. seen: the wake count before
+// the pass. False when the engine is quitting.
+bool Pause(Wait& w, uint64_t seen) {
+  WriteProgressIfDue();
+  // auto mode looks every pass for the voice's end, which no input announces
+  const uint32_t until = w.acted || AutoModeOn() ? 0 : std::min(MsUntilHelp(w.hover), MsUntilProgressLook());
+  w.acted = false;
+  platform::SleepUntilWoken(Skipping() ? 4 : 1, seen, until);
+  return g_stopRequest.load() == 0;
 }
 
 void ShowScreenAsItWas(Wait& w) {
@@ -138,6 +141,7 @@ Outcome HandleRequest(Wait& w) {
   for (int i = 0; i < 6 && pending < 0; ++i)
     if (requests[i]->load()) pending = i;
   if (pending < 0) return kKeepWaiting;
+  w.acted = true;
   ClearMenuRequests();
   switch (pending) {
     case 0: return InNormalPlay() ? OpenDialog(w, kDialogSave) : kKeepWaiting;
@@ -154,8 +158,9 @@ Outcome HandleButtons(Wait& w) {
   if (!InNormalPlay()) inactive |= kReplayInactive;
   const ButtonHover before = w.hover;
   int clicked = ButtonPass(w.window, &w.hover, w.pictures, inactive);
-  if (HoverChanged(before, w.hover)) w.screenChanged = true;
+  if (HoverChanged(before, w.hover)) w.screenChanged = w.acted = true;
   if (clicked < 0) return kKeepWaiting;
+  w.acted = true;
   Outcome outcome = kKeepWaiting;
   switch (clicked) {
     case kButtonLoad: outcome = OpenDialog(w, kDialogLoad); break;
@@ -171,6 +176,7 @@ Outcome HandleButtons(Wait& w) {
 }
 
 Outcome WaitPass(Wait& w, bool firstPass) {
+  const uint64_t seen = platform::WakeCount();
   if (g_persist.skipUnread == 1) w.skipAllowed = 1;
   if (Skipping() && w.skipAllowed) {
     g_game.scriptPosition = w.resume;
@@ -181,6 +187,7 @@ Outcome WaitPass(Wait& w, bool firstPass) {
     if (HandleRequest(w) == kGoOn || HandleButtons(w) == kGoOn) return kGoOn;
   }
   if (BacklogRequested()) {
+    w.acted = true;
     if (!RunBacklog()) return kQuit;
     AnnounceWait();
   }
@@ -188,6 +195,7 @@ Outcome WaitPass(Wait& w, bool firstPass) {
   if (firstPass) SetClickState(0, 0, 0);
   if (TakeLeftClick()) {
     if (w.depth == 0) return kGoOn;
+    w.acted = true;
     // back from the history to the current message
     w.depth = 0;
     w.scan = w.resume - 1;
@@ -197,12 +205,13 @@ Outcome WaitPass(Wait& w, bool firstPass) {
     return kKeepWaiting;
   }
   if (TakeRightClick()) {
+    w.acted = true;
     if (!HideMessageWindow("message", g_waitMessage)) return kQuit;
     AnnounceWait();
     return kKeepWaiting;
   }
-  PresentScreenIfDue(w);
-  return Pause() ? kKeepWaiting : kQuit;
+  PresentScreenIfChanged(w);
+  return Pause(w, seen) ? kKeepWaiting : kQuit;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ struct Options {
   int bpp = 32;
   bool noStartupWait = false;
   bool tracePresents = false;
+  bool traceWakes = false;
   bool noMoviePlayer = false;
   std::string windowScale, fullScreenScaling;  // empty: the player's settings file says
   std::string audioOut;
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   app.add_option("--timeout-ms", o.timeoutMs, "end the engine after this much engine time");
   app.add_flag("--no-startup-wait", o.noStartupWait, "skip the one-second wait at start-up");
   app.add_flag("--trace-presents", o.tracePresents, "trace every copy into the window");
+  app.add_flag("--trace-wakes", o.traceWakes, "trace every time the interpreter thread wakes from a sleep");
   app.add_flag("--no-movie-player", o.noMoviePlayer, "run as on a system without a movie player");
   app.add_option("--os", o.os, "the system the engine sees: 5.1 (XP), 5.0, nt4, 95, win32s, 6.1, ...");
   app.add_option("--screen", o.screen, "desktop size the engine sees, WxH (headless)");
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
   if (!StartSound(o, windowed, &error)) return Fail(error);
   if (!o.trace.empty()) platform::OpenTrace(o.trace.c_str());
   platform::SetPresentTracing(o.tracePresents);
+  platform::SetWakeTracing(o.traceWakes);
   platform::SetMoviePlayerAvailable(!o.noMoviePlayer);
 
   int code = qv::RunEngine();

@@ -52,7 +52,18 @@ int MessageBoxInWindow(const std::string& text, const std::string& title, uint32
 
 void Invalidate(int x, int y, int w, int h) { MarkDirty(x, y, w, h); }
 
-void ShowCursorLater(bool show) { S().cursorWanted.store(show ? 1 : 0); }
+void ShowCursorLater(bool show) {
+  S().cursorWanted.store(show ? 1 : 0);
+  WakeMainThread();
+}
+
+// The main loop's rest: until an event, another thread's wake-up, or the
+// notice on show is to go.
+void WaitForInput(uint32_t ms) {
+  if (!S().input.empty()) return;
+  uint32_t notice = MsUntilNoticeEnds();
+  WaitForEvents(notice < ms ? notice : ms);
+}
 
 void OpenWindow(const std::string& title) {
   if (!OpenVideo(title.c_str())) std::fprintf(stderr, "qv: cannot open the game window: %s\n", SDL_GetError());
@@ -133,6 +144,9 @@ bool StartSdl(const SdlOptions& options, std::string* error) {
   g_backend.windowPlace = LastPlace;
   g_backend.setIcon = SetIcon;
   g_backend.showMark = QueueMark;
+  g_backend.waitForInput = WaitForInput;
+  g_backend.wake = WakeMainThread;
+  RegisterWakeEvent();
   SetBackend(&g_backend);
   return true;
 }

@@ -87,6 +87,7 @@ int ShowBox(const DialogSpec& desc, bool errorReported) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_queue.push_back(request);
   }
+  WakeMainThread();
   bool main = OnMainThread();
   while (!request->answer.load()) {
     if (main && StopSignal()) {

@@ -11,6 +11,9 @@ namespace platform::sdl {
 
 namespace {
 
+Uint32 g_wakeEvent = 0;  // the event another thread wakes the main thread with
+std::atomic<bool> g_wakePending{false};
+
 struct KeyName {
   SDL_Keycode key;
   uint8_t vk;
@@ -158,7 +161,13 @@ void Dispatch(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: S().redrawAll = true; break;
     case SDL_QUIT: QueueMessage(kMsgQuit, 0, 0); break;  // the desktop asks the program to end
-    default: HandleControllerEvent(e); break;
+    default:
+      if (e.type == g_wakeEvent) {
+        g_wakePending.store(false);
+        break;
+      }
+      HandleControllerEvent(e);
+      break;
   }
 }
 
@@ -227,6 +236,33 @@ void PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Dispatch(e);
   MovePointerWithSticks();
+}
+
+void RegisterWakeEvent() {
+  if (!g_wakeEvent) g_wakeEvent = SDL_RegisterEvents(1);
+}
+
+void WakeMainThread() {
+  if (!g_wakeEvent || g_wakeEvent == static_cast<Uint32>(-1) || OnMainThread()) return;
+  if (g_wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = g_wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+// With a controller plugged in SDL can only poll (the sticks move the
+// pointer): the plain 10 ms step then.
+void WaitForEvents(uint32_t ms) {
+  if (SDL_NumJoysticks() > 0) {
+    SDL_Delay(ms < 10 ? ms : 10);
+    return;
+  }
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms))) return;
+  if (e.type == g_wakeEvent)
+    g_wakePending.store(false);
+  else
+    Dispatch(e);
 }
 
 }  // namespace platform::sdl

@@ -96,6 +96,7 @@ void Queue(std::string& pending, bool& has, const std::string& utf8Text) {
   std::lock_guard<std::mutex> lock(g_pendingMutex);
   pending = utf8Text;
   has = true;
+  WakeMainThread();  // the main loop may be resting
 }
 
 }  // namespace
@@ -139,6 +140,16 @@ void DrawMark() {
 void DropNotice() {
   Drop(g_notice);
   Drop(g_mark);
+}
+
+uint32_t MsUntilNoticeEnds() {
+  {
+    std::lock_guard<std::mutex> lock(g_pendingMutex);
+    if (g_hasPending || g_hasPendingMark) return 0;
+  }
+  if (!g_notice.texture) return 0xFFFFFFFF;
+  const int32_t until = static_cast<int32_t>(g_until - SDL_GetTicks());
+  return until > 0 ? static_cast<uint32_t>(until) : 0;
 }
 
 }  // namespace platform::sdl

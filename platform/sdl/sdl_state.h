@@ -83,6 +83,7 @@ void DropNotice();    // the window closes
 void QueueMark(const std::string& utf8Text);  // any thread; "" takes the mark away
 void UpdateMark();  // before a render
 void DrawMark();    // after the picture
+uint32_t MsUntilNoticeEnds();  // 0xFFFFFFFF while none is shown
 
 // sdl_video.cpp
 bool OpenVideo(const char* utf8Title);
@@ -114,6 +115,11 @@ bool WindowManagerRuns(SDL_Window* window);
 
 // sdl_input.cpp: SDL events to window messages, or to the open box.
 void PumpEvents();
+// Sleeps until an event comes (another thread's wake-up too), at most ms.
+void WaitForEvents(uint32_t ms);
+// Any thread: ends that sleep; coalesced, so a burst of presents is one event.
+void WakeMainThread();
+void RegisterWakeEvent();
 void QueueMessage(uint32_t message, uint32_t wparam, int32_t lparam);
 void EngineKey(uint8_t vk, bool down);
 void EngineButton(uint32_t downMessage, bool down);

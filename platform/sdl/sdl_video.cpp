@@ -178,6 +178,7 @@ void MarkDirty(int x, int y, int w, int h) {
     S().dirty = UnionRect(S().dirty, Rect{x, y, w, h});
   }
   S().dirtyPending.store(true);
+  WakeMainThread();  // to show it now, not when the main loop next looks
 }
 
 // Where the window is and how big, as X has it where X can say.
