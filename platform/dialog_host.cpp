@@ -152,13 +152,11 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     }
     if (main) MainThreadStep(d.get());
     DialogNotice n;
-    bool acted = false;  // a notice or the timer was handled: the next pass may find more
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (d->ended || !d->model.TakeNotice(&n)) break;
       }
-      acted = true;
       bool handled = procedure && procedure(d.get(), DialogMessage::kCommand, n.id, n.code, param);
       if (!handled && !procedure && n.code == kNotifyClicked && (n.id == kIdCancelCommand || IsButton(d.get(), n.id)))
         EndDialog(d.get(), n.id);
@@ -166,7 +164,6 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     }
     if (!d->ended && d->timerPeriod && Now() - d->timerLast >= d->timerPeriod) {
       d->timerLast = Now();
-      acted = true;
       if (procedure) procedure(d.get(), DialogMessage::kTimer, 0, 0, param);
     }
     bool changed;
@@ -177,7 +174,7 @@ int DialogRun(const DialogResource& t, DialogProcedure procedure, void* param) {
     }
     if (changed) WakeWindowThread();  // to be drawn again
     // another thread's dialog sleeps until its input, its timer or a stop request
-    if (!d->ended) main ? Sleep(kStepMs) : SleepUntilWoken(kStepMs, seen, acted ? 0 : MsUntilTimer(*d));
+    if (!d->ended) main ? Sleep(kStepMs) : SleepUntilWoken(kStepMs, seen, MsUntilTimer(*d));
   }
   {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -134,7 +134,8 @@ Pass PumpOneMessage() {
     return kLoopEnds;
   }
   DispatchWindowMessage(m.message, m.wparam, m.lparam);
-  return kMessageDone;
+  // the timer comes only when no other message waits: nothing is left for the next pass
+  return m.message == platform::kMsgTimer ? kNothingDone : kMessageDone;
 }
 
 constexpr uint32_t kPassMs = 10;
