@@ -77,6 +77,7 @@ bench: demo
 	./bench/window_cpu.sh $(BUILD)/bin 10
 	./bench/window_cpu.sh $(BUILD)/bin 10 save
 	./bench/window_cpu.sh $(BUILD)/bin 10 config
+	./bench/window_cpu.sh $(BUILD)/bin 10 halt
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -3,17 +3,72 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/errorbox.h"
+#include "engine/core/input.h"
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/shell/profile.h"
+#include "engine/graphics/blink.h"
 #include "engine/shell/startup.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/sysinfo.h"
 #include "tests/support/support.h"
 
 namespace {
+
+// The main loop's sleep after a pass, in a window of the real clock: a pass
+// that found nothing rests until the devices have something, as long as the
+// window's timer allows while the eyes blink, else until the stop signals'
+// look; a pass that took a message, and the simulated clock, keep the plain
+// 10 ms step (no rest asked of the backend).
+std::vector<uint32_t> g_rests;
+
+TEST(MainLoop, APassThatFoundNothingRestsUntilTheBlinkOrTheSignalsLook) {
+  platform::Backend window{"window", nullptr, nullptr, nullptr, nullptr, 1024, 768, 32};
+  window.waitForInput = [](uint32_t ms) { g_rests.push_back(ms); };
+  struct Case {
+    const char* name;
+    qv::MainLoopPass pass;
+    bool blinking, skipping, simulated;
+    uint32_t fewest, most;  // the rest asked for; 0, 0: none
+  } cases[] = {
+      {"idle", qv::kNothingDone, false, false, false, qv::kStopCheckMs, qv::kStopCheckMs},
+      {"eyes blink", qv::kNothingDone, true, false, false, 10, 50},
+      {"skipping holds the eyes", qv::kNothingDone, true, true, false, qv::kStopCheckMs, qv::kStopCheckMs},
+      {"a message was taken", qv::kMessageDone, false, false, false, 0, 0},
+      {"simulated clock", qv::kNothingDone, false, false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    platform::ResetClockForTests();
+    if (c.simulated) {
+      platform::UseSimulatedClock(0);
+      platform::RegisterMainThread();
+    }
+    platform::SetBackend(&window);
+    platform::SetWindowTimer(50);
+    qv::SetBlinkActive(c.blinking ? 1 : 0);
+    qv::g_input.skipMode.store(c.skipping ? 1 : 0);
+    g_rests.clear();
+    qv::RestAfterPass(c.pass);
+    if (c.most == 0) {
+      EXPECT_TRUE(g_rests.empty()) << c.name;
+    } else {
+      ASSERT_EQ(g_rests.size(), 1u) << c.name;
+      EXPECT_GE(g_rests[0], c.fewest) << c.name;
+      EXPECT_LE(g_rests[0], c.most) << c.name;
+    }
+    platform::SetWindowTimer(0);
+    platform::SetBackend(nullptr);
+    platform::UnregisterThisThread();
+  }
+  qv::SetBlinkActive(0);
+  qv::g_input.skipMode.store(0);
+  platform::ResetClockForTests();
+}
 
 // An error text with values is cut to 1,023 bytes, never inside a character.
 TEST(ErrorBox, LongTextsAreCutAtWholeCharacters) {

@@ -205,6 +205,20 @@ TEST_F(MessageWaitTest, RightClickHidesTheWindowUntilTheNextClick) {
   EXPECT_TRUE(run->Done());
 }
 
+// The wait sleeps while the pointer rests on a button, yet its help picture
+// comes on the pass it came on when the wait looked every millisecond: the
+// first one more than 1,000 ms after the pointer arrived.
+TEST_F(MessageWaitTest, TheHelpPictureComesOnTimeWhileTheWaitSleeps) {
+  auto run = Start(0);
+  run->Let(10);
+  platform::SetCursorPosition(640, 420);  // the save button
+  run->Let(1000);
+  EXPECT_TRUE(RectIs(Display(), 610, 413, 70, 20, kHighlightLookColour));
+  EXPECT_TRUE(RectIs(Display(), 688, 415, 54, 16, kAsWasColour)) << "at 1,000 ms";
+  run->Let(2);
+  EXPECT_TRUE(RectIs(Display(), 688, 415, 54, 16, kHelpColour)) << "at 1,001 ms";
+}
+
 TEST_F(MessageWaitTest, ButtonsHighlightAndShowTheirHelp) {
   auto run = Start(0);
   run->Let(10);

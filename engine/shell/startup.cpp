@@ -117,10 +117,8 @@ bool TakeStopSignal() {
   return true;
 }
 
-enum Pass { kLoopEnds, kNothingDone, kMessageDone };
-
 // One window message per pass.
-Pass PumpOneMessage() {
+MainLoopPass PumpOneMessage() {
   if (TakeStopSignal()) return kMessageDone;
   if (ServiceSentMessage()) {
     platform::NotifyWake();
@@ -140,12 +138,10 @@ Pass PumpOneMessage() {
 
 constexpr uint32_t kPassMs = 10;
 
-// The loop's sleep after a pass. A window of the real clock lets a pass that
-// found nothing rest until the player's devices or another thread have
-// something, or the loop's own next duty: the window's timer while the eyes
-// blink, the stop signals' look (kStopCheckMs); music and movies keep the
-// 10 ms poll. Every other case, and the simulated clock, sleeps 10 ms.
-void RestAfterPass(Pass pass) {
+}  // namespace
+
+// The stop signals are looked at every kStopCheckMs at the latest.
+void RestAfterPass(MainLoopPass pass) {
   if (pass != kNothingDone || !platform::CanRestForMessages() || MediaNeedsPolling()) {
     platform::Sleep(kPassMs);
     return;
@@ -154,6 +150,8 @@ void RestAfterPass(Pass pass) {
   if (BlinkerWouldStep() && !g_refreshSuspended.load()) rest = std::min(rest, platform::MsUntilWindowTimer());
   platform::RestForMessages(std::max(rest, kPassMs));
 }
+
+namespace {
 
 // The keyboard table the interpreter reads, and the clicks a released button
 // lets go; a sample that changed either wakes the waits.
@@ -349,7 +347,7 @@ int RunEngine() {
   g_mainLoopRunning = 1;
   bool firstPass = true;
   for (;;) {
-    const Pass pass = PumpOneMessage();
+    const MainLoopPass pass = PumpOneMessage();
     if (pass == kLoopEnds) break;
     if (firstPass && !platform::StopSignal()) {
       int started = FirstPass();

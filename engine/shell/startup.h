@@ -8,6 +8,13 @@ namespace qv {
 // The whole run of the engine; returns the process's exit code.
 int RunEngine();
 
+// What a pass of the main loop did, and the loop's sleep after it: 10 ms,
+// or, for a pass that found nothing in a window of the real clock, a rest
+// until the devices or another thread have something, the window's timer
+// while the eyes blink, or kStopCheckMs; music and movies keep the 10 ms poll.
+enum MainLoopPass { kLoopEnds, kNothingDone, kMessageDone };
+void RestAfterPass(MainLoopPass pass);
+
 int CheckSingleInstance(const char* name);
 int CheckOsVersion();
 int IsNtProductType();
