@@ -188,6 +188,11 @@ void Sleep(uint32_t ms) {
 
 uint64_t WakeCount() { return g_wakeCount.load(); }
 
+uint32_t MsUntil(uint32_t due) {
+  const int32_t until = static_cast<int32_t>(due - Now());
+  return until > 0 ? static_cast<uint32_t>(until) : 0;
+}
+
 void NotifyWake() {
   g_wakeCount.fetch_add(1);
   if (g_simulated) return;  // the holder's next hand-over looks at the count

@@ -33,6 +33,8 @@ void Sleep(uint32_t ms);
 uint64_t WakeCount();
 void NotifyWake();  // any thread
 constexpr uint32_t kNoDeadline = 0xFFFFFFFF;
+// Milliseconds from Now() to the tick due (0 once it has come), as a wait's deadline.
+uint32_t MsUntil(uint32_t due);
 // Sleeps as `Sleep(stepMs)` repeated would, up to the first pass at which the
 // wake count differs from seen (read before the pass that ends with this
 // call) or untilMs have passed since the call (kNoDeadline: never). Under the

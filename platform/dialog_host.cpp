@@ -103,8 +103,7 @@ struct WakeDialogLoop {
 // Milliseconds until the dialog's timer is due (0: now).
 uint32_t MsUntilTimer(const Dialog& d) {
   if (!d.timerPeriod) return kNoDeadline;
-  const int32_t until = static_cast<int32_t>(d.timerLast + d.timerPeriod - Now());
-  return until > 0 ? static_cast<uint32_t>(until) : 0;
+  return MsUntil(d.timerLast + d.timerPeriod);
 }
 
 // The main thread's own dialog takes the window's messages itself.

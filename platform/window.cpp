@@ -136,8 +136,7 @@ void SetWindowTimer(uint32_t periodMs) {
 
 uint32_t MsUntilWindowTimer() {
   if (!g_timerPeriod) return kNoDeadline;
-  const int32_t until = static_cast<int32_t>(g_timerLast + g_timerPeriod - Now());
-  return until > 0 ? static_cast<uint32_t>(until) : 0;
+  return MsUntil(g_timerLast + g_timerPeriod);
 }
 
 void PostWindowMessage(const WindowMessage& m) {

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "engine/core/input.h"
+#include "engine/core/process.h"
 #include "engine/extras/navigation.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/picture.h"
 #include "engine/graphics/surface.h"
 #include "engine/script/command.h"
+#include "platform/clock.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -70,15 +72,27 @@ int PageButtonPass(uint32_t window, int* selection, int first, bool firstPage, b
 void AnnounceScreen(const ScreenLoop& loop) { platform::SetInputWait("screen", loop.detail); }
 
 // A pass runs every millisecond or so: the window is only sent a frame that changed.
-int EndScreenPass(ScreenLoop* loop) {
-  if (!WaitStep(1)) return 0;
+void PresentIfChanged(ScreenLoop* loop) {
   const Surface& display = g_pictures[kDisplaySurface];
   const Surface& scene = g_pictures[kSceneSurface];
   const size_t bytes = static_cast<size_t>(kScreenW) * kScreenH * 2;
-  if (loop->presented && std::memcmp(display.pixels, scene.pixels, bytes) == 0) return 1;
+  if (loop->presented && std::memcmp(display.pixels, scene.pixels, bytes) == 0) return;
   CopyScreen(kDisplaySurface, kSceneSurface);
   Present(0, 0, kScreenW, kScreenH, display, 0, 0);
   loop->presented = true;
+}
+
+int EndScreenPass(ScreenLoop* loop) {
+  if (!WaitStep(1)) return 0;
+  PresentIfChanged(loop);
+  const bool nothingNew = loop->waits == platform::InputWaitSequence() && platform::WakeCount() == loop->seen;
+  if (nothingNew) {
+    // the next passes would draw what this one drew and take nothing
+    platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 1, loop->seen, platform::kNoDeadline);
+    if (g_stopRequest.load()) return 0;
+  }
+  loop->seen = platform::WakeCount();
+  loop->waits = platform::InputWaitSequence();
   return 1;
 }
 

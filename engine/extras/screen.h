@@ -43,11 +43,17 @@ int PageButtonPass(uint32_t window, int* selection, int first, bool firstPage, b
 struct ScreenLoop {
   int64_t detail;         // the wait's detail in the trace
   bool presented = false;  // the first pass always presents
+  // The wake count and the runner's wait count as the pass began (-1: none yet).
+  uint64_t seen = 0;
+  int64_t waits = -1;
 };
 // Begins a new wait of kind "screen" (after the screen acted on input).
 void AnnounceScreen(const ScreenLoop& loop);
 // The end of a pass: WaitStep(1); 0 when it saw the stop request, else copy
-// surface 1 to surface 0, present it and 1.
+// surface 1 to surface 0, present it and 1. The screens look at input only:
+// once a pass found nothing new (no input since it began, no new wait
+// announced), the passes after it are slept through until input or a stop
+// request.
 int EndScreenPass(ScreenLoop* loop);
 void EndScreen();
 

@@ -207,11 +207,9 @@ int WriteFileSafely(const char* name, const char* tempName, const uint8_t* data,
 
 uint32_t MsUntilProgressLook() {
   if (s_existingFileProtected || !s_progress.written) return 0xFFFFFFFF;
-  const uint32_t now = platform::Now();
-  const int32_t untilInterval = static_cast<int32_t>(s_progress.lastWrite + kProgressWriteIntervalMs - now);
-  const int32_t untilLook = static_cast<int32_t>(s_progress.nextLook - now);
-  const int32_t until = untilInterval > untilLook ? untilInterval : untilLook;
-  return until > 0 ? static_cast<uint32_t>(until) : 0;
+  const uint32_t untilInterval = platform::MsUntil(s_progress.lastWrite + kProgressWriteIntervalMs);
+  const uint32_t untilLook = platform::MsUntil(s_progress.nextLook);
+  return untilInterval > untilLook ? untilInterval : untilLook;
 }
 
 void WriteProgressIfDue() {

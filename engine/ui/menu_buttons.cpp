@@ -93,8 +93,7 @@ int ButtonPass(uint32_t window, ButtonHover* hover, const WorkPictures& w, unsig
 
 uint32_t MsUntilHelp(const ButtonHover& hover) {
   if (hover.under < 0 || hover.helpShown) return platform::kNoDeadline;
-  const int32_t until = static_cast<int32_t>(hover.since + kHelpDelayMs + 1 - platform::Now());
-  return until > 0 ? static_cast<uint32_t>(until) : 0;
+  return platform::MsUntil(hover.since + kHelpDelayMs + 1);
 }
 
 void RestartHelpTimer(ButtonHover* hover, const WorkPictures& w) {
