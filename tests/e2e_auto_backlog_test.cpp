@@ -200,6 +200,34 @@ TEST_F(AutoBacklogTest, TheBacklogListsTheLast200MessagesWithTheirSpeakers) {
   EXPECT_TRUE(TraceEvents(r, "msgbox").empty()) << "Escape closed the backlog, not the game";
 }
 
+// The backlog breaks a message's lines where the message window broke them:
+// two one-byte characters share a cell, and after the font command (a
+// narrower pitch, more cells on the backlog's rows than on the window's) a
+// line still ends after the window's 24 cells, so a translation that pads its
+// lines with spaces to break between words reads the same in both.
+TEST_F(AutoBacklogTest, TheBacklogBreaksLinesWhereTheWindowBrokeThem) {
+  const std::string fullWidth25 = [] {
+    std::string s;
+    for (int i = 0; i < 25; ++i) s += "あ";
+    return s;
+  }();
+  struct Case {
+    const char* font;  // the font command before the message, or ""
+    std::string text;
+    int rows;
+  } cases[] = {
+      {"", std::string(40, 'a'), 1},       // 20 cells
+      {"", std::string(50, 'a'), 2},       // 25 cells: 24 and 1
+      {"20(0,0,0,0,0)\n", fullWidth25, 2},  // the backlog's rows hold 37 cells at this pitch
+  };
+  for (const Case& c : cases) {
+    RunResult r = Play(std::string(c.font) + "!1\"" + c.text + "\"\n", "idle 5000\nkey PRIOR\nkey ESCAPE\n");
+    std::vector<json> log = TraceEvents(r, "backlog");
+    ASSERT_GE(log.size(), 2u) << c.text;
+    EXPECT_EQ(log[1]["rows"], c.rows) << c.font << c.text;
+  }
+}
+
 // Each way of closing shows the picture exactly as before; the page itself
 // is the picture dimmed with the log over it.
 TEST_F(AutoBacklogTest, TheBacklogClosesEachWayWithThePictureAsBefore) {

@@ -99,7 +99,7 @@ int RevealMessage(TextRoutine routine, const Surface& dest, int x, int y, uint32
   ClearRevealRequests();
   LayoutText(routine, text, Pen(x, y, cellsPerLine), &g_messageLayout);
   TraceShown(g_messageLayout, speaker);
-  LogShownMessage(speaker, g_messageVoice, g_messageLayout.shown, g_messageLayout.cellCount);
+  LogShownMessage(speaker, g_messageVoice, g_messageLayout.shown, g_messageLayout.cellCount, cellsPerLine);
   g_messageVoice[0] = 0;
   DrawCells(dest, colorRef, g_messageLayout);
   return Reveal(dest, g_messageLayout);

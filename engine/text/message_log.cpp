@@ -17,7 +17,7 @@ void CopyField(char* out, size_t size, const char* in) {
 
 }  // namespace
 
-void LogShownMessage(const char* speaker, const char* voice, const char* text, int32_t cells) {
+void LogShownMessage(const char* speaker, const char* voice, const char* text, int32_t cells, int32_t cellsPerLine) {
   int slot = (g_first + g_count) % kMessageLogSize;
   if (g_count == kMessageLogSize)
     g_first = (g_first + 1) % kMessageLogSize;
@@ -28,6 +28,7 @@ void LogShownMessage(const char* speaker, const char* voice, const char* text, i
   CopyField(m.voice, sizeof m.voice, voice);
   CopyField(m.text, sizeof m.text, text);
   m.cells = cells;
+  m.cellsPerLine = cellsPerLine;
 }
 
 int MessageLogCount() { return g_count; }

@@ -57,9 +57,9 @@ struct Page {
 
 int MaxTop(const Page& p) { return std::max(0, static_cast<int>(p.rows.size()) - p.visible); }
 
-int CellBytes(const char* text, int at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) && text[at + 1] != 0 ? 2 : 1;
-}
+// Two bytes a cell, as the message window lays text out (two one-byte
+// characters share a cell); one when the text ends after the first.
+int CellBytes(const char* text, int at) { return text[at + 1] != 0 ? 2 : 1; }
 
 // The text's rows: a line break starts a new one, and so does a full row.
 void AddTextRows(int entry, const char* text, int cellsPerRow, std::vector<Row>* rows) {
@@ -89,7 +89,10 @@ std::vector<Row> LayOutRows(int cellsPerRow) {
     const LoggedMessage* m = MessageLogEntry(i);
     if (i > 0) rows.push_back(Row{i, kGapRow, 0, 0});
     if (m->speaker[0]) rows.push_back(Row{i, kSpeakerRow, 0, 0});
-    AddTextRows(i, m->text, cellsPerRow, &rows);
+    // the window's own line breaks where they fit: a translation that pads its
+    // lines with spaces to break between words reads the same here
+    const bool windowFits = m->cellsPerLine > 0 && m->cellsPerLine <= cellsPerRow;
+    AddTextRows(i, m->text, windowFits ? m->cellsPerLine : cellsPerRow, &rows);
   }
   return rows;
 }
