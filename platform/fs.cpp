@@ -355,34 +355,47 @@ std::string MappedDriveLetters() {
   return letters;
 }
 
-bool ListFolders(const char* windowsPath, std::vector<std::string>* sjisNames) {
+namespace {
+
+// The folders (or the files) in a folder, as ListFolders describes them.
+bool ListEntries(const char* windowsPath, bool folders, std::vector<std::string>* sjisNames) {
   sjisNames->clear();
   Target t = Resolve(windowsPath);
   std::vector<std::string> utf8;
   if (const ImageNode* n = ImageNodeOf(t)) {
     if (!n->folder) return false;
     for (int child : n->children)
-      if (t.image->nodes[child].folder) utf8.push_back(t.image->nodes[child].name);
+      if (t.image->nodes[child].folder == folders) utf8.push_back(t.image->nodes[child].name);
   } else if (t.where == Target::kHost) {
     DIR* dir = ::opendir(t.host.c_str());
     if (!dir) return false;
     while (dirent* e = ::readdir(dir)) {
       struct stat st;
       std::string name = e->d_name;
-      if (name[0] != '.' && ::stat((t.host + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        utf8.push_back(name);
+      if (::stat((t.host + "/" + name).c_str(), &st) != 0) continue;
+      if (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) utf8.push_back(name);
     }
     ::closedir(dir);
   } else {
     return false;
   }
   for (const std::string& name : utf8) {
-    if (!name.empty() && name[0] == '.') continue;
+    if (name.empty() || name[0] == '.') continue;  // hidden, and the folder's own "." and ".."
     std::string sjis = Utf8ToSjis(name.c_str());
     if (SjisToUtf8(sjis.c_str()) == name) sjisNames->push_back(sjis);  // else no Windows path names it
   }
   std::sort(sjisNames->begin(), sjisNames->end(), LessIgnoringCase);
   return true;
+}
+
+}  // namespace
+
+bool ListFolders(const char* windowsPath, std::vector<std::string>* sjisNames) {
+  return ListEntries(windowsPath, true, sjisNames);
+}
+
+bool ListFiles(const char* windowsPath, std::vector<std::string>* sjisNames) {
+  return ListEntries(windowsPath, false, sjisNames);
 }
 
 void SetWorkingFolder(const std::string& hostFolder) {

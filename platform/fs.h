@@ -49,6 +49,7 @@ std::string MappedDriveLetters();  // "CQ": every mapped drive, A to Z (C: alway
 // The folders in a folder (Shift-JIS names, sorted without regard to case,
 // hidden ones left out); false when it is not a folder.
 bool ListFolders(const char* windowsPath, std::vector<std::string>* sjisNames);
+bool ListFiles(const char* windowsPath, std::vector<std::string>* sjisNames);  // the same for files
 // The engine's current directory (a host folder); relative paths start there.
 void SetWorkingFolder(const std::string& hostFolder);
 std::string WorkingFolder();

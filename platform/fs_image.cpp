@@ -3,9 +3,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -18,6 +20,10 @@ constexpr int kFirstDescriptorSector = 16;
 constexpr int kMaxDescriptors = 64;
 constexpr int kVolumeIdOffset = 40, kVolumeIdBytes = 32;
 constexpr int kEscapesOffset = 88;
+constexpr int kBlockSizeOffset = 128, kRootRecordOffset = 156;
+// A disc holds far fewer entries, and far less deep, than these: an image
+// whose folders go beyond them loops back into itself.
+constexpr size_t kMaxEntries = 200000, kMaxDepth = 64, kMaxPathBytes = 4096;
 constexpr size_t kReadBlock = 64 * 1024;
 
 ::archive* OpenImage(const std::string& file, std::string* error) {
@@ -110,27 +116,50 @@ bool IsJolietEscape(const unsigned char* escapes) {
   return escapes[0] == '%' && escapes[1] == '/' && (escapes[2] == '@' || escapes[2] == 'C' || escapes[2] == 'E');
 }
 
-}  // namespace
+uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-std::string ReadIsoVolumeLabel(const std::string& file) {
+struct Descriptors {
+  std::string primary, joliet;  // the volume names
+  bool rootsInside = true;      // every root folder lies inside the file
+};
+
+Descriptors ReadDescriptors(const std::string& file) {
+  Descriptors out;
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
-  std::string primary, joliet;
+  if (fd < 0) return out;
+  struct stat st;
+  const int64_t fileSize = ::fstat(fd, &st) == 0 ? st.st_size : 0;
   unsigned char d[kSector];
   for (int k = 0; k < kMaxDescriptors; ++k) {
     off_t at = static_cast<off_t>(kFirstDescriptorSector + k) * kSector;
     if (::pread(fd, d, sizeof d, at) != static_cast<ssize_t>(sizeof d)) break;
     if (std::memcmp(d + 1, "CD001", 5) != 0 || d[0] == 255) break;
+    if (d[0] != 1 && d[0] != 2) continue;
+    const unsigned char* root = d + kRootRecordOffset;
+    const int64_t block = d[kBlockSizeOffset] | d[kBlockSizeOffset + 1] << 8;
+    if (static_cast<int64_t>(Le32(root + 2)) * block + Le32(root + 10) > fileSize) out.rootsInside = false;
     const char* id = reinterpret_cast<const char*>(d + kVolumeIdOffset);
-    if (d[0] == 1 && primary.empty()) primary = TrimBlanks(std::string(id, kVolumeIdBytes));
-    if (d[0] == 2 && joliet.empty() && IsJolietEscape(d + kEscapesOffset)) joliet = JolietName(d + kVolumeIdOffset);
+    if (d[0] == 1 && out.primary.empty()) out.primary = TrimBlanks(std::string(id, kVolumeIdBytes));
+    if (d[0] == 2 && out.joliet.empty() && IsJolietEscape(d + kEscapesOffset)) out.joliet = JolietName(d + kVolumeIdOffset);
   }
   ::close(fd);
-  return joliet.empty() ? primary : joliet;
+  return out;
+}
+
+}  // namespace
+
+std::string ReadIsoVolumeLabel(const std::string& file) {
+  Descriptors d = ReadDescriptors(file);
+  return d.joliet.empty() ? d.primary : d.joliet;
 }
 
 std::shared_ptr<DiscImage> LoadDiscImage(const std::string& file, std::string* error) {
   std::string why;
+  Descriptors descriptors = ReadDescriptors(file);
+  if (!descriptors.rootsInside) {
+    *error = "a damaged ISO 9660 image (its root folder lies past its end)";
+    return nullptr;
+  }
   ::archive* a = OpenImage(file, &why);
   if (!a) {
     *error = "not an ISO 9660 image (" + why + ")";
@@ -142,11 +171,17 @@ std::shared_ptr<DiscImage> LoadDiscImage(const std::string& file, std::string* e
   std::map<std::string, int64_t> sizes;
   std::vector<std::pair<int, std::string>> links;  // node, the member holding its data
   archive_entry* e = nullptr;
+  size_t entries = 0;
   int r;
   while ((r = archive_read_next_header(a, &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
     std::string path = EntryPath(e);
     std::vector<std::string> parts = SplitMemberPath(path);
     if (parts.empty()) continue;
+    if (++entries > kMaxEntries || parts.size() > kMaxDepth || path.size() > kMaxPathBytes) {
+      r = ARCHIVE_FATAL;
+      archive_set_error(a, EINVAL, "its folders loop back into themselves");
+      break;
+    }
     mode_t type = archive_entry_filetype(e);
     const char* hardlink = archive_entry_hardlink(e);
     if (type != AE_IFDIR && type != AE_IFREG && !hardlink) continue;  // symbolic links and devices
@@ -169,7 +204,7 @@ std::shared_ptr<DiscImage> LoadDiscImage(const std::string& file, std::string* e
     image->nodes[node].entry = target;
     image->nodes[node].size = sizes.count(target) ? sizes[target] : 0;
   }
-  image->label = ReadIsoVolumeLabel(file);
+  image->label = descriptors.joliet.empty() ? descriptors.primary : descriptors.joliet;
   return image;
 }
 

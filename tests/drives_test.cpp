@@ -203,12 +203,14 @@ TEST_P(ImageDrive, NothingIsWrittenToIt) {
   EXPECT_TRUE(platform::FileExists("Q:\\Data\\Big.bin"));
 }
 
-TEST_P(ImageDrive, ListsItsFoldersSorted) {
+TEST_P(ImageDrive, ListsItsFoldersAndFilesSorted) {
   std::vector<std::string> names;
   ASSERT_TRUE(platform::ListFolders("Q:\\", &names));
   EXPECT_EQ(names, (std::vector<std::string>{"Data", platform::Utf8ToSjis("インストール")}));
   ASSERT_TRUE(platform::ListFolders("Q:\\data", &names));
   EXPECT_EQ(names, (std::vector<std::string>{"Empty Folder"}));
+  ASSERT_TRUE(platform::ListFiles("Q:\\data", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Big.bin", "Opening Movie With A Long Name.dat"}));
   EXPECT_FALSE(platform::ListFolders("Q:\\Data\\Big.bin", &names));
   EXPECT_FALSE(platform::ListFolders("Q:\\Nowhere", &names));
 }
@@ -229,28 +231,63 @@ TEST(Drives, AGivenLabelReplacesTheImagesOwn) {
   platform::ResetFsForTests();
 }
 
-TEST(Drives, AFileThatIsNoImageIsRefused) {
+// A damaged image is refused when mapped: one that is no image, one whose
+// root folder lies past its end, one whose folder holds itself.
+TEST(Drives, DamagedImagesAreRefused) {
   platform::ResetFsForTests();
   qvtest::TempDir dir;
-  qvtest::WriteFile(dir / "notes.iso", std::string(40000, 'x'));
-  std::string error;
-  EXPECT_FALSE(platform::MapDrive('Q', DriveMapping{dir / "notes.iso", DriveType::kCdrom, false, ""}, &error));
-  EXPECT_NE(error.find("ISO 9660"), std::string::npos) << error;
-  EXPECT_EQ(platform::QueryDriveType('Q'), DriveType::kNone);
+  qvtest::WriteFile(dir / "src/Data/Readme.txt", "a");
+  qvtest::MakeDiscImage(dir / "src", dir / "good.iso", "QV_DISC");
+  const std::string good = qvtest::ReadFile(dir / "good.iso");
+  constexpr size_t kRootSize = 16 * 2048 + 156 + 10;  // the primary descriptor's root record: its length
+  std::string rootPastEnd = good;
+  rootPastEnd[kRootSize + 3] = '\x7f';
+  std::string holdsItself = good;
+  size_t name = holdsItself.find("README.TXT;1");
+  ASSERT_NE(name, std::string::npos);
+  size_t record = name - 33;
+  uint32_t folder = static_cast<uint32_t>(name / 2048);  // the folder's own sector
+  for (int k = 0; k < 4; ++k) {
+    holdsItself[record + 2 + k] = static_cast<char>(folder >> (8 * k));
+    holdsItself[record + 9 - k] = static_cast<char>(folder >> (8 * k));
+    holdsItself[record + 10 + k] = static_cast<char>(2048 >> (8 * k));
+    holdsItself[record + 17 - k] = static_cast<char>(2048 >> (8 * k));
+  }
+  holdsItself[record + 25] |= 2;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"text", std::string(40000, 'x'), "ISO 9660"},
+      {"root past its end", rootPastEnd, "root folder"},
+      {"a folder holding itself", holdsItself, "loop"},
+  };
+  for (const Case& c : cases) {
+    qvtest::WriteFile(dir / "disc.iso", c.bytes);
+    std::string error;
+    EXPECT_FALSE(platform::MapDrive('Q', DriveMapping{dir / "disc.iso", DriveType::kCdrom, false, ""}, &error)) << c.name;
+    EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(platform::QueryDriveType('Q'), DriveType::kNone) << c.name;
+  }
   platform::ResetFsForTests();
 }
 
-TEST(Drives, FolderListsLeaveOutFilesAndHiddenFolders) {
+TEST(Drives, FolderAndFileListsKeepApartAndLeaveOutHiddenOnes) {
   platform::ResetFsForTests();
   qvtest::TempDir dir;
   qvtest::MakeFolders(dir / "c/Program Files");
   qvtest::MakeFolders(dir / "c/games");
   qvtest::MakeFolders(dir / "c/.cache");
   qvtest::WriteFile(dir / "c/readme.txt", "x");
+  qvtest::WriteFile(dir / "c/.hidden", "x");
   platform::MapDrive('C', dir / "c");
   std::vector<std::string> names;
   ASSERT_TRUE(platform::ListFolders("C:\\", &names));
   EXPECT_EQ(names, (std::vector<std::string>{"games", "Program Files"}));
+  ASSERT_TRUE(platform::ListFiles("C:\\", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"readme.txt"}));
   EXPECT_FALSE(platform::ListFolders("C:\\readme.txt", &names));
   platform::ResetFsForTests();
 }

@@ -72,4 +72,11 @@ d=$(seeds fuzz_profile)
 cp "$profile" "$d/qv-profile.toml"
 d=$(seeds fuzz_install_info)
 printf '"C:\\Program Files\\Vessa\\QV\\"\r\nD:\\\r\n' >"$d/qv.ifo"
+# a small disc image, cut after its last sector that is not padding
+d=$(seeds fuzz_disc_image)
+mkdir -p "$work/disc/Setup/Data"
+printf 'disc file\r\n' >"$work/disc/Setup/Data/Readme.txt"
+printf 'long name' >"$work/disc/Setup/A Long Joliet File Name.dat"
+xorriso -as mkisofs -J -R -V QV_DISC -o "$work/disc.iso" "$work/disc" >/dev/null 2>&1
+head -c 81920 "$work/disc.iso" >"$d/disc.iso"
 echo "fuzz seeds: $out"

@@ -24,6 +24,7 @@ max_len() {
     fuzz_wave) echo 65536 ;;       # a short sound: decoding and resampling cost grow with it
     fuzz_midi) echo 65536 ;;       # a long piece
     fuzz_po) echo 65536 ;;         # a PO file several times the demo's
+    fuzz_disc_image) echo 131072 ;;  # the volume descriptors, the folders and a few files
     *) echo 4096 ;;
   esac
 }
