@@ -181,6 +181,28 @@ TEST_F(DemoTest, ARebuildReplacesThePacksAndKeepsThePlayersSave) {
   EXPECT_NE(texts[7].find("２回目"), std::string::npos) << "the saved global register counts the second play: " << texts[7];
 }
 
+// Two builds of the demo are the same byte for byte (the noise in its sounds
+// and its wipe picture comes from fixed seeds, its PNGs carry no time), so a
+// play-through's mix and screenshots can be compared across builds.
+TEST_F(DemoTest, TwoBuildsAreTheSameByteForByte) {
+  qvtest::TempDir other;
+  std::string out;
+  ASSERT_EQ(qvtest::RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " +
+                                   (other / "game"),
+                               &out),
+            0)
+      << out;
+  int compared = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(other / "game")) {
+    if (!entry.is_regular_file()) continue;
+    std::filesystem::path relative = std::filesystem::relative(entry.path(), other / "game");
+    EXPECT_TRUE(qvtest::ReadFile(entry.path()) == qvtest::ReadFile(demo_->path + "/game/" + relative.string()))
+        << relative << " differs between two builds";
+    ++compared;
+  }
+  EXPECT_GT(compared, 10);
+}
+
 // `make play` without a display: the player's path of demo/play/*.txt.
 std::string PlayDemo(const std::string& game, const qvtest::TempDir& out, int* status) {
   std::string text;

@@ -10,4 +10,4 @@ convert -size 64x64 xc:none \
   -fill '#102848' -stroke '#9fc0ff' -strokewidth 3 -draw 'roundrectangle 2,2 61,61 12,12' \
   -stroke none -fill '#ffd060' -draw 'circle 47,17 51,17' \
   -fill white -font "$font" -pointsize 34 -gravity center -annotate +0+3 'qv' \
-  "PNG32:$game/icon.png"
+  -define png:exclude-chunks=date,time "PNG32:$game/icon.png"

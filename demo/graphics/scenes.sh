@@ -41,7 +41,7 @@ name=Sign bmp -size 240x100 xc:'#00ff00' -fill '#804020' -draw 'roundrectangle 1
 
 # The rule picture: dark pixels change first (a diagonal sweep with noise).
 name=Rule01 bmp -size 800x600 gradient:black-white -rotate 90 -resize 800x600! \
-  \( -size 800x600 plasma:grey40-grey60 -blur 0x8 \) -compose overlay -composite
+  \( -seed 1 -size 800x600 plasma:grey40-grey60 -blur 0x8 \) -compose overlay -composite
 
 # Pictures to scroll: 640 x 960 (vertical) and 1260 x 480 (horizontal).
 name=ScrollV bmp -size 640x960 gradient:'#0a1030'-'#9ad0ff' "${dither[@]}" -fill '#ffffff' \

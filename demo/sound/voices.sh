@@ -6,5 +6,5 @@ set -euo pipefail
 out=$1
 espeak-ng -v ja -s 150 -w "$out/W100.wav" "ようこそ。ここはメッセージとメニューのデモです。"
 espeak-ng -v ja -s 150 -w "$out/.W105.wav" "分かれ道です。どちらへ行きますか？"
-sox "$out/.W105.wav" -e ima-adpcm "$out/W105.wav"
+sox -R "$out/.W105.wav" -e ima-adpcm "$out/W105.wav"
 rm -f "$out/.W105.wav"
