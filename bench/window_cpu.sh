@@ -41,7 +41,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 xvfb=$!
 read -r -t 10 display <"$work/display" || { echo "window_cpu: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 mkdir -p "$work/c"
-DISPLAY=:$display SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work "$bin/qv" --game "$work/game" --no-startup-wait \
+DISPLAY=:$display SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work "$bin/qv" --game "$work/game" --no-startup-wait \
   --trace "$work/trace.jsonl" --registry "$work/registry.json" --drive "C=$work/c" 2>"$work/qv.log" &
 qv=$!
 for _ in $(seq 200); do
