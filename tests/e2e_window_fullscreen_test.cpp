@@ -99,8 +99,10 @@ class FullScreen : public ::testing::Test {
     return WaitFor([&] { return PictureDiffers(x, fullScreen) == 0; }, 5);
   }
 
+  // A loaded machine may take its time over a window manager's moves: the
+  // wait ends as soon as the geometry is there.
   bool WaitForGeometry(const Xvfb& x, const WindowGeometry& want) {
-    return WaitFor([&] { return Same(Geometry(x), want); }, 5);
+    return WaitFor([&] { return Same(Geometry(x), want); }, 15);
   }
 
   qvtest::TempDir dir_;
@@ -153,7 +155,8 @@ TEST_F(FullScreen, WithAWindowManagerEveryToggleLandsAndTheWindowComesBackAsItWa
   x.Run("wmctrl -i -r " + window_ + " -b add,maximized_vert,maximized_horz");
   ASSERT_TRUE(WaitFor([&] { return qvtest::WindowState(x, window_).find("MAXIMIZED_HORZ") != std::string::npos; }, 5));
   WindowGeometry maximised;
-  WaitFor([&] { return Same(maximised = Geometry(x), Geometry(x)) && maximised.w == 1024; }, 5);
+  ASSERT_TRUE(WaitFor([&] { return Same(maximised = Geometry(x), Geometry(x)) && maximised.w == 1024; }, 15))
+      << "the window manager never settled the maximised window: " << Describe(maximised);
   PressF4(x, 3);
   EXPECT_TRUE(WaitForGeometry(x, kWholeDisplay)) << Describe(Geometry(x));
   PressF4(x, 4);
