@@ -257,8 +257,12 @@ int RunBacklog() {
   Show(p);
   const char* why = "quit";
   int result = 1;
+  uint64_t seen = platform::WakeCount();
   for (uint32_t shownAt = platform::Now();;) {
-    platform::Sleep(kPollMs);
+    // sleeps until input or a stop request, or until the page is due again
+    const uint32_t sinceShown = platform::Now() - shownAt;
+    platform::SleepUntilWoken(kPollMs, seen, sinceShown >= kRepresentMs ? 0 : kRepresentMs - sinceShown);
+    seen = platform::WakeCount();
     if (g_stopRequest.load()) {
       result = 0;
       break;
