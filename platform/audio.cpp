@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio_internal.h"
 #include "platform/clock.h"
@@ -49,13 +52,48 @@ struct MovieStream {
 
 enum class Mode { kNone, kEngineTime, kDevice };
 
+constexpr int kBlock = 512;
+
+// The synthesizer's work within a block, in the order the sequencer asks for it.
+struct SynthOp {
+  enum Kind : uint8_t { kSend, kNotesOff, kReset, kRender, kRenderUnlessQuiet } kind;
+  uint8_t status = 0, data1 = 0, data2 = 0;
+  int offset = 0, frames = 0;
+  float gain = 0;
+};
+
+// One block of the mix as the requests' side makes it: the sources that need
+// no synthesizer, each apart, and the synthesizer's work. ComposeBlock adds
+// them up in one fixed order, so the mix is the same wherever it is composed.
+struct MixBlock {
+  int frames = 0;
+  Synth* synth = nullptr;
+  float clip[2][kBlock], music[2][kBlock], movie[2][kBlock];
+  std::vector<SynthOp> ops;
+};
+
+// Under engine time with a WAV file, blocks are composed and written on a
+// thread of the mixer's own: the synthesizer, most of the mix's work, then
+// runs beside the engine rather than in its requests. It never calls the
+// engine or the clock; the synthesizer is its alone while it runs.
+struct RenderThread {
+  std::mutex lock;
+  std::condition_variable work, done;
+  std::deque<std::unique_ptr<MixBlock>> queue;
+  std::vector<std::unique_ptr<MixBlock>> spare;
+  uint64_t queued = 0, composed = 0;
+  bool stopping = false;
+  std::thread thread;
+};
+constexpr size_t kMaxQueuedBlocks = 256;  // three seconds of sound
+
 struct Mixer {
   std::mutex lock;
   Mode mode = Mode::kNone;
   float gain[kAudioSourceCount] = {1, 1, 1, 1};
   std::unique_ptr<Clip> clip;
   Synth* synth = nullptr;
-  uint64_t synthQuietFrames = 0;
+  std::vector<SynthOp> synthRequests;  // made between blocks (start, stop): run before the next one
   Sequencer seq;
   Music music;
   MovieStream movie;
@@ -65,14 +103,15 @@ struct Mixer {
   uint64_t elapsedMs = 0;
   std::FILE* wav = nullptr;
   uint64_t wavFrames = 0;
+  bool renderThreadWanted = true;
+  std::unique_ptr<RenderThread> render;
+  MixBlock scratch;  // a block nobody hears, or one composed at once
 };
 
 Mixer& M() {
   static Mixer mixer;
   return mixer;
 }
-
-constexpr int kBlock = 512;
 
 void MixClip(Mixer& m, float* l, float* r, int frames) {
   Clip* c = m.clip.get();
@@ -131,27 +170,26 @@ void MixMovie(Mixer& m, float* l, float* r, int frames) {
 // synthesizer in between; at the end a repeating piece starts again at once.
 // Without a soundfont, or when nobody hears the mix (headless without
 // --audio-out), the sequencer keeps its time all the same, silent.
-void MixMidi(Mixer& m, float* l, float* r, int frames, bool audible) {
+void MixMidi(Mixer& m, MixBlock& b, int frames) {
   Sequencer& s = m.seq;
-  Synth* synth = audible ? m.synth : nullptr;
-  // an idle synthesizer is left alone once its reverb has had two seconds to die away
-  if (!s.playing && synth && audio::SynthSilent(synth)) {
-    m.synthQuietFrames += static_cast<uint64_t>(frames);
-  } else {
-    m.synthQuietFrames = 0;
+  const float g = m.gain[kAudioMidi];
+  auto op = [&](SynthOp::Kind kind, int offset = 0, int n = 0) {
+    if (b.synth) b.ops.push_back({kind, 0, 0, 0, offset, n, g});
+  };
+  if (!s.playing) {
+    op(SynthOp::kRenderUnlessQuiet, 0, frames);
+    return;
   }
-  if (!s.playing && (!synth || m.synthQuietFrames > 2 * kMixRate)) return;
-  float g = m.gain[kAudioMidi];
   int done = 0;
   while (done < frames) {
     if (s.playing) {
       while (s.next < s.events.size() && s.eventFrames[s.next] <= s.frame) {
         const MidiEvent& e = s.events[s.next++];
-        if (synth) audio::SynthSend(synth, e.status, e.data1, e.data2);
+        if (b.synth) b.ops.push_back({SynthOp::kSend, e.status, e.data1, e.data2});
       }
       if (s.frame >= s.lengthFrames) {
         ++s.endNotices;
-        if (synth) audio::SynthAllNotesOff(synth);
+        op(SynthOp::kNotesOff);
         if (s.repeat) {
           s.frame = 0;
           s.next = 0;
@@ -167,9 +205,47 @@ void MixMidi(Mixer& m, float* l, float* r, int frames, bool audible) {
       until = std::min(until, stop - s.frame);
     }
     int n = static_cast<int>(until);
-    if (synth) audio::SynthRender(synth, l + done, r + done, n, g);
+    op(SynthOp::kRender, done, n);
     if (s.playing) s.frame += static_cast<uint64_t>(n);
     done += n;
+  }
+}
+
+// The next frames of every source into b; audible false: nobody hears them.
+void MakeBlock(Mixer& m, MixBlock& b, int frames, bool audible) {
+  b.frames = frames;
+  b.synth = audible ? m.synth : nullptr;
+  b.ops.clear();
+  if (b.synth) b.ops.swap(m.synthRequests);
+  m.synthRequests.clear();
+  std::memset(b.clip, 0, sizeof b.clip);
+  std::memset(b.music, 0, sizeof b.music);
+  std::memset(b.movie, 0, sizeof b.movie);
+  MixClip(m, b.clip[0], b.clip[1], frames);
+  MixMidi(m, b, frames);
+  MixMusic(m, b.music[0], b.music[1], frames);
+  MixMovie(m, b.movie[0], b.movie[1], frames);
+  m.framesMixed += static_cast<uint64_t>(frames);
+}
+
+// How long the synthesizer has been silent with nothing playing; belongs to
+// whoever composes (the render thread while it runs).
+uint64_t g_synthQuietFrames = 0;
+
+void RunSynthOp(const SynthOp& op, Synth* synth, float* l, float* r) {
+  switch (op.kind) {
+    case SynthOp::kSend: audio::SynthSend(synth, op.status, op.data1, op.data2); return;
+    case SynthOp::kNotesOff: audio::SynthAllNotesOff(synth); return;
+    case SynthOp::kReset: audio::SynthReset(synth); return;
+    case SynthOp::kRender:
+      g_synthQuietFrames = 0;
+      audio::SynthRender(synth, l + op.offset, r + op.offset, op.frames, op.gain);
+      return;
+    case SynthOp::kRenderUnlessQuiet:
+      // an idle synthesizer is left alone once its reverb has had two seconds to die away
+      g_synthQuietFrames = audio::SynthSilent(synth) ? g_synthQuietFrames + static_cast<uint64_t>(op.frames) : 0;
+      if (g_synthQuietFrames <= 2 * kMixRate) audio::SynthRender(synth, l + op.offset, r + op.offset, op.frames, op.gain);
+      return;
   }
 }
 
@@ -178,23 +254,34 @@ int16_t ToSample(float v) {
   return static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
 }
 
-void MixLocked(Mixer& m, int16_t* out, int frames, bool audible = true) {
+void ComposeBlock(const MixBlock& b, int16_t* out) {
   float l[kBlock], r[kBlock];
+  const int n = b.frames;
+  std::memcpy(l, b.clip[0], sizeof l);
+  std::memcpy(r, b.clip[1], sizeof r);
+  if (!b.synth) g_synthQuietFrames = 0;
+  for (const SynthOp& op : b.ops) RunSynthOp(op, b.synth, l, r);
+  for (int i = 0; i < n; ++i) {
+    l[i] += b.music[0][i];
+    r[i] += b.music[1][i];
+  }
+  for (int i = 0; i < n; ++i) {
+    l[i] += b.movie[0][i];
+    r[i] += b.movie[1][i];
+  }
+  for (int i = 0; i < n; ++i) {
+    out[2 * i] = ToSample(l[i]);
+    out[2 * i + 1] = ToSample(r[i]);
+  }
+}
+
+void MixLocked(Mixer& m, int16_t* out, int frames) {
   for (int done = 0; done < frames;) {
     int n = std::min(kBlock, frames - done);
-    std::memset(l, 0, sizeof l);
-    std::memset(r, 0, sizeof r);
-    MixClip(m, l, r, n);
-    MixMidi(m, l, r, n, audible);
-    MixMusic(m, l, r, n);
-    MixMovie(m, l, r, n);
-    for (int i = 0; i < n; ++i) {
-      out[2 * (done + i)] = ToSample(l[i]);
-      out[2 * (done + i) + 1] = ToSample(r[i]);
-    }
+    MakeBlock(m, m.scratch, n, true);
+    ComposeBlock(m.scratch, out + 2 * done);
     done += n;
   }
-  m.framesMixed += static_cast<uint64_t>(frames);
 }
 
 void WriteLe(std::FILE* f, uint32_t v, int bytes) {
@@ -218,6 +305,80 @@ void WriteWavHeader(std::FILE* f, uint64_t frames) {
   WriteLe(f, dataBytes, 4);
 }
 
+void ComposeAndWrite(const MixBlock& b, std::FILE* wav) {
+  int16_t out[kBlock * 2];
+  ComposeBlock(b, out);
+  std::fwrite(out, sizeof(int16_t), static_cast<size_t>(b.frames) * 2, wav);
+}
+
+void RunRenderThread(RenderThread& rt, std::FILE* wav) {
+  std::unique_lock<std::mutex> guard(rt.lock);
+  for (;;) {
+    rt.work.wait(guard, [&] { return !rt.queue.empty() || rt.stopping; });
+    if (rt.queue.empty()) return;
+    std::unique_ptr<MixBlock> b = std::move(rt.queue.front());
+    rt.queue.pop_front();
+    guard.unlock();
+    ComposeAndWrite(*b, wav);
+    guard.lock();
+    rt.spare.push_back(std::move(b));
+    ++rt.composed;
+    rt.done.notify_all();
+  }
+}
+
+void StartRenderThread(Mixer& m) {
+  m.render = std::make_unique<RenderThread>();
+  m.render->thread = std::thread(RunRenderThread, std::ref(*m.render), m.wav);
+}
+
+// Waits until every block handed over is in the file.
+void DrainRenderThread(Mixer& m) {
+  if (!m.render) return;
+  RenderThread& rt = *m.render;
+  std::unique_lock<std::mutex> guard(rt.lock);
+  rt.done.wait(guard, [&] { return rt.composed == rt.queued; });
+}
+
+void StopRenderThread(Mixer& m) {
+  if (!m.render) return;
+  {
+    std::lock_guard<std::mutex> guard(m.render->lock);
+    m.render->stopping = true;
+  }
+  m.render->work.notify_one();
+  m.render->thread.join();
+  m.render.reset();
+}
+
+// The next frames of the mix into the WAV file, through the render thread when it runs.
+void WriteBlock(Mixer& m, int frames) {
+  m.wavFrames += static_cast<uint64_t>(frames);
+  if (!m.render) {
+    MakeBlock(m, m.scratch, frames, true);
+    ComposeAndWrite(m.scratch, m.wav);
+    return;
+  }
+  RenderThread& rt = *m.render;
+  std::unique_ptr<MixBlock> b;
+  {
+    std::unique_lock<std::mutex> guard(rt.lock);
+    rt.done.wait(guard, [&] { return rt.queue.size() < kMaxQueuedBlocks; });
+    if (!rt.spare.empty()) {
+      b = std::move(rt.spare.back());
+      rt.spare.pop_back();
+    }
+  }
+  if (!b) b = std::make_unique<MixBlock>();
+  MakeBlock(m, *b, frames, true);
+  {
+    std::lock_guard<std::mutex> guard(rt.lock);
+    rt.queue.push_back(std::move(b));
+    ++rt.queued;
+  }
+  rt.work.notify_one();
+}
+
 // Engine time: renders the frames that Now() has made due.
 void AdvanceLocked(Mixer& m) {
   if (m.mode != Mode::kEngineTime) return;
@@ -225,14 +386,12 @@ void AdvanceLocked(Mixer& m) {
   m.elapsedMs += now - m.lastNow;
   m.lastNow = now;
   uint64_t due = m.elapsedMs * kMixRate / 1000;
-  int16_t buf[kBlock * 2];
   while (m.framesMixed < due) {
     int n = static_cast<int>(std::min<uint64_t>(kBlock, due - m.framesMixed));
-    MixLocked(m, buf, n, m.wav != nullptr);
-    if (m.wav) {
-      std::fwrite(buf, sizeof(int16_t), static_cast<size_t>(n) * 2, m.wav);
-      m.wavFrames += static_cast<uint64_t>(n);
-    }
+    if (m.wav)
+      WriteBlock(m, n);
+    else
+      MakeBlock(m, m.scratch, n, false);
   }
 }
 
@@ -257,6 +416,7 @@ bool StartEngineTimeAudio(const std::string& wavHostPath, std::string* error) {
       return false;
     }
     WriteWavHeader(m.wav, 0);
+    if (m.renderThreadWanted) StartRenderThread(m);
   }
   m.mode = Mode::kEngineTime;
   m.lastNow = Now();
@@ -281,6 +441,7 @@ void AdvanceAudioToNow() { Lock(); }
 void StopAudio() {
   auto guard = Lock();
   Mixer& m = M();
+  StopRenderThread(m);
   if (m.wav) {
     WriteWavHeader(m.wav, m.wavFrames);
     std::fclose(m.wav);
@@ -297,6 +458,7 @@ uint64_t AudioFramesMixed() {
 void ResetAudioForTests() {
   Mixer& m = M();
   std::lock_guard<std::mutex> guard(m.lock);
+  StopRenderThread(m);
   if (m.wav) std::fclose(m.wav);
   m.wav = nullptr;
   m.wavFrames = 0;
@@ -307,7 +469,14 @@ void ResetAudioForTests() {
   m.movie = MovieStream{};
   m.framesMixed = 0;
   for (float& g : m.gain) g = 1.0f;
+  m.synthRequests.clear();
+  g_synthQuietFrames = 0;
   if (m.synth) audio::SynthReset(m.synth);
+}
+
+void SetAudioRenderThread(bool on) {
+  std::lock_guard<std::mutex> guard(M().lock);
+  M().renderThreadWanted = on;
 }
 
 void SetAudioGain(AudioSource source, float gain) {
@@ -357,8 +526,10 @@ bool LoadSoundFont(const std::string& hostPath, std::string* error) {
   Synth* old;
   {
     auto guard = Lock();
+    DrainRenderThread(M());  // the old synthesizer may still be at work there
     old = M().synth;
     M().synth = fresh;
+    M().synthRequests.clear();
     M().seq.playing = false;
   }
   audio::DestroySynth(old);
@@ -381,7 +552,7 @@ bool MidiStart(const std::vector<MidiEvent>& events, uint64_t lengthUs, bool rep
   s.playing = true;
   auto guard = Lock();
   Mixer& m = M();
-  if (m.synth) audio::SynthReset(m.synth);
+  if (m.synth) m.synthRequests.push_back({SynthOp::kReset});
   std::swap(m.seq, s);  // the old event list goes with s, after the lock
   return true;
 }
@@ -389,7 +560,7 @@ bool MidiStart(const std::vector<MidiEvent>& events, uint64_t lengthUs, bool rep
 void MidiStop() {
   auto guard = Lock();
   Mixer& m = M();
-  if (m.seq.playing && m.synth) audio::SynthAllNotesOff(m.synth);
+  if (m.seq.playing && m.synth) m.synthRequests.push_back({SynthOp::kNotesOff});
   m.seq.playing = false;
 }
 

@@ -41,6 +41,10 @@ void StopAudio();
 uint64_t AudioFramesMixed();
 // Resets every source and the mode (tests).
 void ResetAudioForTests();
+// Engine time with a WAV file composes and writes the mix on a thread of the
+// mixer's own (the default); off, on the thread of each request. The file is
+// the same either way, byte for byte (tests). Before StartEngineTimeAudio.
+void SetAudioRenderThread(bool on);
 
 // Gain of one source, 0.0 to 1.0 (1.0 until the settings give sliders).
 void SetAudioGain(AudioSource source, float gain);

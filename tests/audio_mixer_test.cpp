@@ -98,3 +98,52 @@ TEST_F(MixerTest, MusicAndMovieStreamsMixTogetherAndTheMovieClockCounts) {
 }
 
 }  // namespace
+
+// The mix composed on the render thread is the mix composed on the thread of
+// each request, sample for sample: a MIDI piece started, stopped and started
+// again over a clip, music and a movie's sound, with a quiet stretch long
+// enough for the idle synthesizer to be left alone.
+TEST_F(MixerTest, TheRenderThreadWritesTheSameMixAsTheRequestsThread) {
+  std::string error;
+  platform::StopAudio();
+  if (!platform::LoadSoundFont("", &error)) GTEST_SKIP() << error;
+  const std::vector<platform::MidiEvent> piece = {
+      {0, 0xC0, 19, 0}, {0, 0x90, 60, 110}, {250000, 0x90, 64, 100}, {500000, 0x80, 60, 0}, {700000, 0xB0, 7, 80},
+      {900000, 0x80, 64, 0}};
+  auto render = [&](bool renderThread) {
+    platform::ResetAudioForTests();
+    EXPECT_TRUE(platform::LoadSoundFont("", &error)) << error;  // a fresh synthesizer: it keeps its state
+    platform::SetAudioRenderThread(renderThread);
+    EXPECT_TRUE(platform::StartEngineTimeAudio(path_, &error)) << error;
+    auto clip = Constant(3000, 1200);
+    platform::PlayClip(clip.data(), 3000, true);
+    platform::MidiStart(piece, 1000000, true);
+    platform::Sleep(1733);
+    platform::MusicPlay(Constant(4410, -700), false);
+    platform::SetAudioGain(platform::kAudioMidi, 0.6f);
+    platform::Sleep(211);
+    platform::MidiStop();
+    platform::StopClip();
+    platform::Sleep(2600);  // the release tail, then silence the synthesizer is spared
+    platform::MovieAudioOpen();
+    auto movie = Constant(8000, 400);
+    platform::MovieAudioWrite(movie.data(), 8000);
+    platform::MidiStart(piece, 1000000, false);
+    platform::Sleep(1300);
+    platform::MovieAudioClose();
+    std::vector<int16_t> mix = Finish();
+    platform::SetAudioRenderThread(true);
+    return mix;
+  };
+  const std::vector<int16_t> inline_ = render(false), threaded = render(true);
+  ASSERT_EQ(inline_.size(), threaded.size());
+  ASSERT_GT(inline_.size(), 5800u * 441 / 10 * 2);
+  size_t firstDifference = 0;
+  while (firstDifference < inline_.size() && inline_[firstDifference] == threaded[firstDifference]) ++firstDifference;
+  EXPECT_EQ(firstDifference, inline_.size()) << "the mixes part at sample " << firstDifference;
+  // the synthesizer sounds: the piece's second start, alone over the movie's level
+  const size_t secondStart = (1733 + 211 + 2600 + 100) * 441 / 10 * 2;
+  int loudest = 0;
+  for (size_t i = secondStart; i < secondStart + 44100; ++i) loudest = std::max(loudest, std::abs(inline_[i] - 400));
+  EXPECT_GT(loudest, 1000);
+}
