@@ -292,24 +292,49 @@ void CaptureMouse(bool on) {
 
 void SetPresentTracing(bool on) { g_tracePresents = on; }
 
-void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight, int x, int y, int w, int h,
-                     int sx, int sy) {
+namespace {
+
+// A present's source and rectangles, as the caller gave them.
+struct PresentCall {
+  const uint16_t* pixels;
+  int surfaceWidth, surfaceHeight, x, y, w, h, sx, sy;
+  bool operator==(const PresentCall&) const = default;
+};
+PresentCall g_lastPresent{};  // the last present that copied anything (under g_imageMutex)
+
+void TracePresent(const PresentCall& c) {
   if (g_tracePresents) {
-    TraceEvent("present").Int("x", x).Int("y", y).Int("w", w).Int("h", h).Int("sx", sx).Int("sy", sy);
+    TraceEvent("present").Int("x", c.x).Int("y", c.y).Int("w", c.w).Int("h", c.h).Int("sx", c.sx).Int("sy", c.sy);
   }
-  // clip against the source surface, then the client area
+}
+
+// Clips against the source surface, then the client area; false when nothing is left.
+bool ClipPresent(PresentCall& c) {
+  int &x = c.x, &y = c.y, &w = c.w, &h = c.h, &sx = c.sx, &sy = c.sy;
   if (sx < 0) { x -= sx; w += sx; sx = 0; }
   if (sy < 0) { y -= sy; h += sy; sy = 0; }
-  if (sx + w > surfaceWidth) w = surfaceWidth - sx;
-  if (sy + h > surfaceHeight) h = surfaceHeight - sy;
+  if (sx + w > c.surfaceWidth) w = c.surfaceWidth - sx;
+  if (sy + h > c.surfaceHeight) h = c.surfaceHeight - sy;
   if (x < 0) { sx -= x; w += x; x = 0; }
   if (y < 0) { sy -= y; h += y; y = 0; }
   if (x + w > kScreenWidth) w = kScreenWidth - x;
   if (y + h > kScreenHeight) h = kScreenHeight - y;
-  if (w <= 0 || h <= 0 || !pixels) return;
+  return w > 0 && h > 0 && c.pixels;
+}
+
+}  // namespace
+
+void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight, int x, int y, int w, int h,
+                     int sx, int sy) {
+  const PresentCall call{pixels, surfaceWidth, surfaceHeight, x, y, w, h, sx, sy};
+  TracePresent(call);
+  PresentCall c = call;
+  if (!ClipPresent(c)) return;
+  x = c.x, y = c.y, w = c.w, h = c.h, sx = c.sx, sy = c.sy;
   int firstChanged = -1, lastChanged = -1;
   {
     std::lock_guard<std::mutex> lock(g_imageMutex);
+    g_lastPresent = call;
     size_t bytes = static_cast<size_t>(w) * 2;
     for (int row = 0; row < h; ++row) {
       const uint16_t* src = pixels + static_cast<long>(surfaceHeight - 1 - (sy + row)) * surfaceWidth + sx;
@@ -326,6 +351,19 @@ void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight
     else
       g_backend->invalidate(x, y + firstChanged, w, lastChanged - firstChanged + 1);
   }
+}
+
+bool PresentUnchangedToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight, int x, int y, int w,
+                              int h, int sx, int sy) {
+  const PresentCall call{pixels, surfaceWidth, surfaceHeight, x, y, w, h, sx, sy};
+  {
+    std::lock_guard<std::mutex> lock(g_imageMutex);
+    if (!(call == g_lastPresent)) return false;
+  }
+  TracePresent(call);
+  PresentCall c = call;
+  if (ClipPresent(c) && g_backend && g_backend->invalidate) g_backend->invalidate(c.x, c.y, c.w, 0);
+  return true;
 }
 
 void ReadBackingRect(int x, int y, int w, int h, uint16_t* out) {

@@ -130,6 +130,12 @@ void CaptureMouse(bool on);
 // the picture was the same), so presenting it again costs one comparison.
 void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight,
                      int x, int y, int w, int h, int sx, int sy);
+// PresentToWindow of the very pixels and rectangles of the last present that
+// copied anything, the caller knowing them unchanged since: the backing image
+// holds them already, so only the trace and the backend hear of it. False,
+// doing nothing, when another present came between (present in full then).
+bool PresentUnchangedToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight, int x, int y, int w,
+                              int h, int sx, int sy);
 // Fills the backing image (rows bottom-up, 800 wide) from the whole-window
 // rectangle; used by screenshots and tests.
 void CopyBackingImage(uint16_t* out800x600);

@@ -291,4 +291,39 @@ TEST_F(ScrollTest, RainScrollRunsItsSequenceOverDemoLs1) {
   EXPECT_EQ(Now() - start, 1u);
 }
 
+// The fade-in's frames come a millisecond apart; while the drops stand still
+// one is the frame before again, except where the destination is the display
+// itself, whose mix into itself builds up frame by frame.
+TEST_F(ScrollTest, AFadeOfTheDisplayIntoItselfBuildsUpWhileTheDropsStandStill) {
+  AddPicture("Demo_LS1", qvtest::Bmp16(800, 960, [](int, int y) { return static_cast<uint16_t>(y); }));
+  static std::vector<uint64_t> brightness;  // the window's, after each present
+  OnPresent() = [] {
+    static uint16_t image[800 * 600];
+    platform::CopyBackingImage(image);
+    uint64_t sum = 0;
+    for (uint16_t p : image) sum += (p & 31) + (p >> 5 & 31) + (p >> 10 & 31);
+    brightness.push_back(sum);
+    if (brightness.size() == 40) qv::g_stopRequest = 1;  // enough: the effect ends at its next step
+  };
+  for (int destination : {3, 0}) {
+    SCOPED_TRACE(destination);
+    Fill(0, 0);
+    Fill(3, 0);
+    Fill(4, 0);
+    brightness.clear();
+    qv::g_stopRequest = 0;
+    // the drops move only every 10 s: the first level's 31 frames share them
+    ASSERT_EQ(qv::RainScrollEffect(destination, 4, 4, 100, 30, 40, 10000), 0);
+    ASSERT_EQ(brightness.size(), 40u);
+    EXPECT_GT(brightness[0], 0u) << "the streaks show";
+    for (int i = 1; i < 6; ++i) {
+      if (destination != 0) {
+        EXPECT_EQ(brightness[i], brightness[0]) << i;
+      } else if (i < 3) {  // until the 5-bit mix stands still
+        EXPECT_GT(brightness[i], brightness[i - 1]) << i;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -84,4 +84,44 @@ TEST_F(Present, AShiftedPresentReportsWhereItLandedAndKeepsTheRest) {
   EXPECT_EQ(pixel, 0x7FFF);
 }
 
+// Presenting the last present's pixels again, unchanged, copies nothing and
+// only tells the backend; once anything else was presented in between, or
+// for other pixels or rectangles, it refuses and leaves the window alone.
+TEST_F(Present, TheSamePresentAgainIsOnlyReportedUntilAnotherComesBetween) {
+  Put(3, 3, 0x0042);
+  PresentAll();
+  g_invalidated.clear();
+  g_unchanged = 0;
+  Put(3, 3, 0x7FFF);  // a caller that breaks its word: the window keeps what it was shown
+  EXPECT_TRUE(PresentUnchangedToWindow(surface_.data(), kScreenWidth, kScreenHeight, 0, 0, 800, 600, 0, 0));
+  EXPECT_EQ(g_unchanged, 1);
+  EXPECT_TRUE(g_invalidated.empty());
+  uint16_t pixel;
+  ReadBackingRect(3, 3, 1, 1, &pixel);
+  EXPECT_EQ(pixel, 0x0042) << "nothing was copied";
+
+  struct Case {
+    const char* what;
+    int x, y, w, h, sx, sy;
+  };
+  const Case others[] = {{"another place", 0, 10, 800, 590, 0, 0}, {"another size", 0, 0, 400, 600, 0, 0},
+                         {"another source", 0, 0, 800, 600, 0, 1}};
+  for (const Case& c : others) {
+    EXPECT_FALSE(PresentUnchangedToWindow(surface_.data(), kScreenWidth, kScreenHeight, c.x, c.y, c.w, c.h, c.sx, c.sy))
+        << c.what;
+  }
+  std::vector<uint16_t> other(kScreenWidth * kScreenHeight, 0x0001);
+  EXPECT_FALSE(PresentUnchangedToWindow(other.data(), kScreenWidth, kScreenHeight, 0, 0, 800, 600, 0, 0))
+      << "other pixels";
+  EXPECT_EQ(g_unchanged, 1);
+
+  // an eye frame presented between: the whole picture must be copied again
+  PresentToWindow(other.data(), kScreenWidth, kScreenHeight, 10, 10, 20, 20, 0, 0);
+  EXPECT_FALSE(PresentUnchangedToWindow(surface_.data(), kScreenWidth, kScreenHeight, 0, 0, 800, 600, 0, 0));
+  PresentAll();
+  EXPECT_TRUE(PresentUnchangedToWindow(surface_.data(), kScreenWidth, kScreenHeight, 0, 0, 800, 600, 0, 0));
+  ReadBackingRect(3, 3, 1, 1, &pixel);
+  EXPECT_EQ(pixel, 0x7FFF);
+}
+
 }  // namespace

@@ -183,19 +183,46 @@ FrameEnd ScrollWithLimit(const Scroll& s, bool forwards) {
 struct RainScroll {
   Raindrop drops[kRaindrops];
   uint32_t lastUpdate;
+  uint32_t moves;  // how often the drops have moved
   Surface work, keep, tall;  // W, Q and T
   const Surface* destination;
   const Surface* finalSource;
   int32_t step, holdTime, fadeFrameTime, scrollStep, updateTime;
 };
 
-void RainWhenDue(RainScroll& r, const Surface& on) {
+void MoveRainWhenDue(RainScroll& r) {
   if (MoreThan(r.lastUpdate, r.updateTime)) {
     UpdateRain(r.drops);
     r.lastUpdate = platform::Now();
+    ++r.moves;
   }
+}
+
+void RainWhenDue(RainScroll& r, const Surface& on) {
+  MoveRainWhenDue(r);
   DrawRain(r.drops, on, 3);
 }
+
+// Most frames of the rain and scroll are made, a millisecond apart, from what
+// made the frame before: the same drops, level and view. Where a frame only
+// overwrites what it draws from, such a frame would come out the same and is
+// presented again without being drawn. Frames that read the display surface
+// may do so only while the eyes do not blink, as the blinker draws into it.
+struct SameFrame {
+  int phase = 0;  // none yet
+  int32_t stage = 0;
+  uint32_t moves = 0;
+  bool Repeats(int framePhase, int32_t frameStage, uint32_t frameMoves, bool drawnOverOnly = true) {
+    const bool same = drawnOverOnly && phase == framePhase && stage == frameStage && moves == frameMoves;
+    phase = drawnOverOnly ? framePhase : 0;
+    stage = frameStage;
+    moves = frameMoves;
+    return same;
+  }
+};
+
+bool DisplayStill() { return g_blinkActive.load() != 1; }
+void PresentWholeAgain(const Surface& s) { PresentAgain(0, 0, kWidth, kHeight, s, 0, 0); }
 
 // Repeats frame() until more than ms have passed since the start, with
 // WaitStep(1) between frames.
@@ -211,12 +238,16 @@ FrameEnd FramesFor(uint32_t start, int64_t ms, Frame frame) {
 FrameEnd RunRainScroll(RainScroll& r) {
   const Surface& a = *r.destination;
   const Surface& b = *r.finalSource;
+  SameFrame same;
   CopyWhole(r.keep, a);
   const uint32_t start = platform::Now();
+  const bool fadeInRepeats = a.pixels != Display().pixels;  // a mix of the display into itself builds up
   for (int32_t level = r.step; level < 256; level += r.step) {
     if (FramesFor(platform::Now(), r.fadeFrameTime, [&] {
+          MoveRainWhenDue(r);
+          if (same.Repeats(1, level, r.moves, fadeInRepeats && DisplayStill())) return PresentWholeAgain(a);
           CopyWhole(r.work, r.keep);
-          RainWhenDue(r, r.work);
+          DrawRain(r.drops, r.work, 3);
           CrossBlend(a, 0, 0, Display(), 0, 0, kWidth, kHeight, r.work, 0, 0, level - 1);
           PresentWhole(a);
         }) == kStopped)
@@ -226,34 +257,42 @@ FrameEnd RunRainScroll(RainScroll& r) {
   CopyWhole(r.work, r.keep);
   for (int32_t y = 360; y > 0; y -= r.scrollStep) {
     if (FramesFor(platform::Now(), r.updateTime, [&] {
+          MoveRainWhenDue(r);
+          if (same.Repeats(2, y, r.moves)) return PresentWholeAgain(r.work);
           BitBlt(r.work.dc, 0, 0, kWidth, kHeight, r.tall.dc, 0, y);
-          RainWhenDue(r, r.work);
+          DrawRain(r.drops, r.work, 3);
           PresentWhole(r.work);
         }) == kStopped)
       return kStopped;
   }
   CopyWhole(r.keep, b);
+  bool workIsKeep = false;  // nothing else draws into W here: one copy of Q does
   for (int32_t level = r.step; level < 256; level += r.step) {
     CrossBlend(b, 0, 0, r.tall, 0, 0, kWidth, kHeight, r.work, 0, 0, level - 1);
     // The streaks go onto the final source itself and build up until the next mix.
     if (FramesFor(platform::Now(), r.fadeFrameTime, [&] {
-          CopyWhole(r.work, r.keep);
+          if (!workIsKeep) CopyWhole(r.work, r.keep);
+          workIsKeep = true;
           RainWhenDue(r, b);
           PresentWhole(b);
         }) == kStopped)
       return kStopped;
   }
-  CopyWhole(r.work, r.keep);
+  if (!workIsKeep) CopyWhole(r.work, r.keep);
   if (FramesFor(start, r.holdTime - fadeInTime, [&] {
+        MoveRainWhenDue(r);
+        if (same.Repeats(4, 0, r.moves)) return PresentWholeAgain(r.work);
         CopyWhole(r.work, r.keep);
-        RainWhenDue(r, r.work);
+        DrawRain(r.drops, r.work, 3);
         PresentWhole(r.work);
       }) == kStopped)
     return kStopped;
   for (int32_t level = r.step; level < 256; level += r.step) {
     if (FramesFor(platform::Now(), r.fadeFrameTime, [&] {
+          MoveRainWhenDue(r);
+          if (same.Repeats(5, level, r.moves, DisplayStill())) return PresentWholeAgain(Display());
           CopyWhole(r.work, r.keep);
-          RainWhenDue(r, r.work);
+          DrawRain(r.drops, r.work, 3);
           CrossBlend(Display(), 0, 0, r.work, 0, 0, kWidth, kHeight, g_pictures[7], 0, 0, level - 1);
           PresentWhole(Display());
         }) == kStopped)

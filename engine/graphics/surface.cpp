@@ -87,6 +87,16 @@ void Present(int x, int y, int width, int height, const Surface& s, int sx, int 
   g_presentBusy.store(0);
 }
 
+void PresentAgain(int x, int y, int width, int height, const Surface& s, int sx, int sy) {
+  g_presentBusy.store(1);
+  while (g_blinkBusy.load() != 0) platform::Sleep(1);
+  uint16_t* pixels;
+  int w, h;
+  if (!DcPixels(s.dc, &pixels, &w, &h) || !platform::PresentUnchangedToWindow(pixels, w, h, x, y, width, height, sx, sy))
+    BitBlt(kWindowDc, x, y, width, height, s.dc, sx, sy);
+  g_presentBusy.store(0);
+}
+
 int ReleaseGameSurfaces(uint32_t) {
   for (Surface& s : g_pictures) FreeSurface(s);
   for (Surface& s : g_windowParts) FreeSurface(s);

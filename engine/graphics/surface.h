@@ -41,6 +41,9 @@ void CreateGameSurfaces();
 Surface CreateSurface(uint32_t compatibleDc, int width, int height);
 void ReleaseSurface(const Surface& s);
 void Present(int x, int y, int width, int height, const Surface& s, int sx, int sy);
+// Present of a surface unchanged since it was last presented with the same
+// rectangles: no copy when the window has shown nothing else since.
+void PresentAgain(int x, int y, int width, int height, const Surface& s, int sx, int sy);
 int ReleaseGameSurfaces(uint32_t window);
 uint32_t GetGameWindow();
 
