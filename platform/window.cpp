@@ -476,18 +476,31 @@ bool EncodeShownImage(FILE* file, const std::vector<uint32_t>& shown) {
 
 std::mutex g_shotWritersMutex;
 std::vector<std::thread> g_shotWriters;
+// Pictures the writers are done with, for the next shots: a fresh one would
+// come as pages the kernel must first fault in and clear.
+std::vector<std::vector<uint32_t>> g_spareShots;
+
+std::vector<uint32_t> TakeShotPicture() {
+  std::lock_guard<std::mutex> lock(g_shotWritersMutex);
+  if (g_spareShots.empty()) return std::vector<uint32_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  std::vector<uint32_t> picture = std::move(g_spareShots.back());
+  g_spareShots.pop_back();
+  return picture;
+}
 
 }  // namespace
 
 bool WriteBackingImagePng(const char* hostPath) {
-  std::vector<uint32_t> shown(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  std::vector<uint32_t> shown = TakeShotPicture();
   ReadShownRect(0, 0, kScreenWidth, kScreenHeight, shown.data());
   FILE* file = std::fopen(hostPath, "wb");
   if (!file) return false;
   // The picture is taken now; compressing it need not hold up the engine.
   std::lock_guard<std::mutex> lock(g_shotWritersMutex);
-  g_shotWriters.emplace_back([file, shown = std::move(shown), path = std::string(hostPath)] {
+  g_shotWriters.emplace_back([file, shown = std::move(shown), path = std::string(hostPath)]() mutable {
     if (!EncodeShownImage(file, shown)) std::fprintf(stderr, "qv: cannot write %s\n", path.c_str());
+    std::lock_guard<std::mutex> lock(g_shotWritersMutex);
+    g_spareShots.push_back(std::move(shown));
   });
   return true;
 }
@@ -499,6 +512,8 @@ void FinishScreenshots() {
     writers.swap(g_shotWriters);
   }
   for (std::thread& t : writers) t.join();
+  std::lock_guard<std::mutex> lock(g_shotWritersMutex);
+  g_spareShots.clear();
 }
 
 }  // namespace platform

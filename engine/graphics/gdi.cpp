@@ -1,8 +1,9 @@
 #include "engine/graphics/gdi.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/window.h"
 
@@ -101,7 +102,8 @@ uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels) {
   int slot = ClaimSlot(g_bitmaps, kMaxBitmaps);
   if (slot < 0) return 0;
   Bitmap& b = g_bitmaps[slot];
-  b.pixels = new (std::nothrow) uint16_t[static_cast<size_t>(width) * height]();
+  // calloc: a large bitmap comes as fresh zero pages, touched only where drawn
+  b.pixels = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(width) * height, sizeof(uint16_t)));
   if (!b.pixels) {
     b.used = 0;
     return 0;
@@ -114,7 +116,7 @@ uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels) {
 
 void DeleteBitmap(uint32_t bitmap) {
   if (Bitmap* b = FindBitmap(bitmap)) {
-    delete[] b->pixels;
+    std::free(b->pixels);
     b->pixels = nullptr;
     b->used = 0;
   }
@@ -186,24 +188,27 @@ int SetDIBitsToDevice(uint32_t dc, int x, int y, int w, int h, const uint8_t* bi
   int bpp = header.bitCount;
   if (bpp != 16 && bpp != 24 && bpp != 32) return 0;
   uint32_t stride = ((static_cast<uint32_t>(header.width) * bpp + 31) / 32) * 4;
+  // the source columns that land inside the destination
+  const int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  const int64_t endCol = std::min<int64_t>({w, header.width, static_cast<int64_t>(dw) - x});
   int lines = 0;
   for (int row = 0; row < h && row < header.height; ++row) {
-    int destY = y + row;
+    int64_t destY = static_cast<int64_t>(y) + row;
     uint32_t srcRow = static_cast<uint32_t>(header.height - 1 - row);  // bottom-up source
     uint64_t start = static_cast<uint64_t>(srcRow) * stride;
     if (start + stride > bitsSize) continue;  // rows the data does not hold stay as they were
     ++lines;
     if (destY < 0 || destY >= dh) continue;
     const uint8_t* s = bits + start;
-    uint16_t* d = Row(p, dw, dh, destY);
-    for (int col = 0; col < w && col < header.width; ++col) {
-      int destX = x + col;
-      if (destX < 0 || destX >= dw) continue;
-      if (bpp == 16) {
-        d[destX] = static_cast<uint16_t>((s[col * 2] | (s[col * 2 + 1] << 8)) & 0x7FFF);
-      } else {
-        const uint8_t* px = s + col * (bpp / 8);
-        d[destX] = To555(px[2], px[1], px[0]);
+    uint16_t* d = Row(p, dw, dh, static_cast<int>(destY));
+    if (bpp == 16) {
+      for (int64_t col = firstCol; col < endCol; ++col)
+        d[x + col] = static_cast<uint16_t>((s[col * 2] | (s[col * 2 + 1] << 8)) & 0x7FFF);
+    } else {
+      const int bytes = bpp / 8;
+      for (int64_t col = firstCol; col < endCol; ++col) {
+        const uint8_t* px = s + col * bytes;
+        d[x + col] = To555(px[2], px[1], px[0]);
       }
     }
   }
