@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -201,10 +202,17 @@ int SetDIBitsToDevice(uint32_t dc, int x, int y, int w, int h, const uint8_t* bi
     if (destY < 0 || destY >= dh) continue;
     const uint8_t* s = bits + start;
     uint16_t* d = Row(p, dw, dh, static_cast<int>(destY));
-    if (bpp == 16) {
-      for (int64_t col = firstCol; col < endCol; ++col)
-        d[x + col] = static_cast<uint16_t>((s[col * 2] | (s[col * 2 + 1] << 8)) & 0x7FFF);
-    } else {
+    if (bpp == 16 && endCol > firstCol) {
+      uint16_t* out = d + (x + firstCol);
+      const int64_t n = endCol - firstCol;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, s + firstCol * 2, static_cast<size_t>(n) * 2);
+        for (int64_t i = 0; i < n; ++i) out[i] &= 0x7FFF;
+      } else {
+        for (int64_t i = 0; i < n; ++i)
+          out[i] = static_cast<uint16_t>((s[(firstCol + i) * 2] | (s[(firstCol + i) * 2 + 1] << 8)) & 0x7FFF);
+      }
+    } else if (bpp != 16) {
       const int bytes = bpp / 8;
       for (int64_t col = firstCol; col < endCol; ++col) {
         const uint8_t* px = s + col * bytes;
