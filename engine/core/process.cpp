@@ -36,6 +36,10 @@ int SleepUnlessStopped(uint32_t ms) {
   } while (ms > 0);
   return 1;
 }
+
+void SleepUntilWokenOrStopping(uint32_t stepMs, uint64_t seen, uint32_t untilMs) {
+  platform::SleepUntilWoken(stepMs, seen, g_stopRequest.load() ? 0 : untilMs);
+}
 void InstallInfoPath(char* out, size_t size) {
   std::string windows = platform::WindowsFolder();
   if (g_paths.perUserFolder) {

@@ -32,6 +32,10 @@ constexpr uint32_t kStopCheckMs = 100;
 // Sleeps ms in pieces of at most kStopCheckMs; 0 as soon as a piece ends with
 // the stop request set (the rest is not slept), else 1.
 int SleepUnlessStopped(uint32_t ms);
+// A wait's sleep between passes (platform::SleepUntilWoken) that sleeps one
+// step only while a stop is requested: a request made before the wait read
+// its wake count never wakes it.
+void SleepUntilWokenOrStopping(uint32_t stepMs, uint64_t seen, uint32_t untilMs);
 extern int32_t g_mainLoopRunning;
 // 1 while a system window is open: the main window's 50 ms timer does no work.
 extern std::atomic<int32_t> g_refreshSuspended;

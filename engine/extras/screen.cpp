@@ -88,7 +88,7 @@ int EndScreenPass(ScreenLoop* loop) {
   const bool nothingNew = loop->waits == platform::InputWaitSequence() && platform::WakeCount() == loop->seen;
   if (nothingNew) {
     // the next passes would draw what this one drew and take nothing
-    platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 1, loop->seen, platform::kNoDeadline);
+    SleepUntilWokenOrStopping(IsKeyDown(platform::kVkControl) ? 4 : 1, loop->seen, platform::kNoDeadline);
     if (g_stopRequest.load()) return 0;
   }
   loop->seen = platform::WakeCount();

@@ -118,7 +118,7 @@ int WaitWhileHalted() {
     const uint64_t seen = platform::WakeCount();
     if (ByteAt(g_game.scriptPosition) != 0 || ScriptJumpPending()) break;
     WriteProgressIfDue();
-    platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 10, seen, MsUntilProgressLook());
+    SleepUntilWokenOrStopping(IsKeyDown(platform::kVkControl) ? 4 : 10, seen, MsUntilProgressLook());
     if (g_stopRequest.load()) {
       running = 0;
       break;

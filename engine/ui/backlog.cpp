@@ -261,7 +261,7 @@ int RunBacklog() {
   for (uint32_t shownAt = platform::Now();;) {
     // sleeps until input or a stop request, or until the page is due again
     const uint32_t sinceShown = platform::Now() - shownAt;
-    platform::SleepUntilWoken(kPollMs, seen, sinceShown >= kRepresentMs ? 0 : kRepresentMs - sinceShown);
+    SleepUntilWokenOrStopping(kPollMs, seen, sinceShown >= kRepresentMs ? 0 : kRepresentMs - sinceShown);
     seen = platform::WakeCount();
     if (g_stopRequest.load()) {
       result = 0;

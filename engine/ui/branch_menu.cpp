@@ -193,7 +193,7 @@ int MenuPass(Menu& m) {
   // (one step after a pass that acted)
   const uint32_t until = m.acted ? 0 : std::min(MsUntilHelp(m.hover), MsUntilProgressLook());
   m.acted = false;
-  platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 1, seen, until);
+  SleepUntilWokenOrStopping(IsKeyDown(platform::kVkControl) ? 4 : 1, seen, until);
   return g_stopRequest.load() ? kMenuAbandoned : kNoResult;
 }
 

@@ -60,7 +60,7 @@ int HideMessageWindow(const char* waitKind, int64_t waitDetail) {
   for (;;) {
     const uint64_t seen = platform::WakeCount();
     if (TakeEitherClick()) break;
-    platform::SleepUntilWoken(IsKeyDown(platform::kVkControl) ? 4 : 1, seen, platform::kNoDeadline);
+    SleepUntilWokenOrStopping(IsKeyDown(platform::kVkControl) ? 4 : 1, seen, platform::kNoDeadline);
     if (g_stopRequest.load()) {
       result = 0;
       break;

@@ -91,7 +91,7 @@ bool Pause(Wait& w, uint64_t seen) {
   // auto mode looks every pass for the voice's end, which no input announces
   const uint32_t until = w.acted || AutoModeOn() ? 0 : std::min(MsUntilHelp(w.hover), MsUntilProgressLook());
   w.acted = false;
-  platform::SleepUntilWoken(Skipping() ? 4 : 1, seen, until);
+  SleepUntilWokenOrStopping(Skipping() ? 4 : 1, seen, until);
   return g_stopRequest.load() == 0;
 }
 
