@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/disc.h"
 #include "tests/support/game.h"
 #include "tests/support/xvfb.h"
 
@@ -153,12 +154,8 @@ TEST_F(Install, CopiesEveryByteInChunksAndFillsTheBarsByTheFormula) {
 
 TEST_F(Install, CopiesFromTheDiscImageFoundByItsLabel) {
   game.Build();
-  std::string out;
-  ASSERT_EQ(RunCommand("xorriso -as mkisofs -quiet -J -R -V QVTEST -o '" + (work / "disc.iso") + "' '" +
-                           game.dir.path + "'",
-                       &out),
-            0)
-      << out;
+  qvtest::MakeDiscImage(game.dir.path, work / "disc.iso", "QVTEST");
+  if (HasFatalFailure()) return;
   game.loose.erase("Data/Big.bin");  // only the image holds it now
   std::filesystem::remove(game.dir / "Data/Big.bin");
   RunResult r = Play("51(@C3,.\\)\n98(@C3,QVTEST,@I1)\n94(1,20000)\n95(@C1,Vessa)\n95(@C1,Vessa\\QV)\n"
@@ -336,12 +333,8 @@ TEST_F(Install, TheStartedGameRunsFromItsInstalledFolder) {
   game.script.clear();
   game.AddScenario("QV.dat", "51(@C1,C:\\My Games $HOME 100%\\)\n0(InstBar,10)\n" + body);
   game.Build();
-  std::string out;
-  ASSERT_EQ(RunCommand("xorriso -as mkisofs -quiet -J -R -V QVTEST -o '" + (work / "disc.iso") + "' '" +
-                           game.dir.path + "'",
-                       &out),
-            0)
-      << out;
+  qvtest::MakeDiscImage(game.dir.path, work / "disc.iso", "QVTEST");
+  if (HasFatalFailure()) return;
   unsetenv("DISPLAY");  // the started game runs without a window
   unsetenv("WAYLAND_DISPLAY");
   RunResult r = RunQvIn(work, {"--game", game.dir.path, "--drive", "Q=" + (work / "disc.iso"), "--start-programs"},

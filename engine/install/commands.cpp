@@ -159,7 +159,7 @@ int MakeShortcuts(const std::string& folder) {
   return 1;
 }
 
-// The uninstaller's wait, the spec's 1,000 ms steps cut so that the stop
+// The uninstaller's wait: its 1,000 ms steps are cut so that the stop
 // request is looked at as often as every other wait does.
 int WaitForUninstaller(platform::ProgramHandle program) {
   for (;;) {
