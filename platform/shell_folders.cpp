@@ -62,6 +62,12 @@ bool HostFolderExists(const std::string& hostPath) {
   return ::lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool SameHostFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int RemoveHostFile(const std::string& hostPath) { return HostFileExists(hostPath) && ::unlink(hostPath.c_str()) == 0; }
 int RemoveHostFolder(const std::string& hostPath) { return ::rmdir(hostPath.c_str()) == 0; }
 int SetHostFileMode(const std::string& hostPath, unsigned mode) {

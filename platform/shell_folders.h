@@ -24,6 +24,8 @@ bool HostFileExists(const std::string& hostPath);
 bool HostFolderExists(const std::string& hostPath);
 int RemoveHostFile(const std::string& hostPath);
 int RemoveHostFolder(const std::string& hostPath);  // an empty folder only
+// Whether both host paths name one existing file (through links too).
+bool SameHostFile(const std::string& a, const std::string& b);
 // Sets a host file's permission bits (a launcher on the desktop is executable).
 int SetHostFileMode(const std::string& hostPath, unsigned mode);
 

@@ -80,10 +80,12 @@ TEST_F(CdDrive, ABadFirstArgumentIsRefusedAndStoresNothing) {
       "53(@I6,7)\n53(@I7,7)\n53(@I8,7)\n"
       "98(@I5,QV_DISC,@I6)\n"
       "98(Q,NOT_THERE,@I7)\n"
-      "98(@C1,QV_DISC,@G8)\n%\n");
+      "98(@C1,QV_DISC,@G8)\n"
+      "53(@I9,7)\n98(@C101,QV_DISC,@I9)\n%\n");
   ASSERT_EQ(r.exitCode, 1) << r.stderrText;
-  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"InstGetCdDrive命令の第１引数が不正です"});
+  EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>(2, "InstGetCdDrive命令の第１引数が不正です"));
   EXPECT_EQ(r.dump["I"][6], 7) << "refused: the status stays";
+  EXPECT_EQ(r.dump["I"][9], 7) << "a string register past the last is refused too";
   EXPECT_EQ(r.dump["I"][7], 0) << "no disc: the status is 0 whatever the first argument";
   EXPECT_EQ(r.dump["I"][8], 255) << "@G8 names the local register 8";
   EXPECT_EQ(r.dump["G"][8], 0);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/support/disc.h"
@@ -129,8 +130,17 @@ class Install : public ::testing::Test {
 const char* const kCopyBig = "95(@C1,Vessa)\n95(@C1,Vessa\\QV)\n90(@C1,Vessa\\QV\\Big.bin,Data\\,Big.bin,0)\n";
 
 TEST_F(Install, CopiesEveryByteInChunksAndFillsTheBarsByTheFormula) {
-  RunResult r = Play("94(1,50000)\n" + std::string(kCopyBig));
+  RunResult r = Play("94(1,50000)\n" + std::string(kCopyBig), "idle 60000\nshot end\n", {"--trace-presents"});
   ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  // the empty file bar, both bars after each of the three chunks, the full file bar: each its own 24 x 400
+  std::vector<std::string> bars;
+  for (const json& e : TraceEvents(r, "present"))
+    if (e.value("w", 0) == 24)
+      bars.push_back(std::to_string(e.value("x", -1)) + "," + std::to_string(e.value("y", -1)) + " " +
+                     std::to_string(e.value("h", -1)) + " from " + std::to_string(e.value("sx", -1)) + "," +
+                     std::to_string(e.value("sy", -1)));
+  const std::string file = "82,30 400 from 82,30", all = "30,30 400 from 30,30";
+  EXPECT_EQ(bars, (std::vector<std::string>{file, file, all, file, all, file, all, file}));
   EXPECT_EQ(ReadFile(GameFolder() + "/Big.bin"), game.loose["Data/Big.bin"]);
   std::vector<json> steps = TraceEvents(r, "install");
   ASSERT_EQ(steps.size(), 1u);
@@ -150,6 +160,36 @@ TEST_F(Install, CopiesEveryByteInChunksAndFillsTheBarsByTheFormula) {
   EXPECT_EQ(Pixel(29, 429), 0);
   EXPECT_EQ(Pixel(54, 429), 0);
   EXPECT_EQ(Pixel(30, 430), 0);
+}
+
+int BarRows(double v) { return static_cast<int>(v * 4 * 0.01); }
+
+// Midway through a copy the file bar shows the share of this file's chunks and
+// the overall bar that of all the bytes, over the empty strip and over nothing.
+TEST_F(Install, MidwayTheBarsShowTheChunksCopiedSoFar) {
+  game.loose["Data/Big.bin"] = Pattern(3000000);  // 301 chunks of the 601 that 6,000,000 bytes make
+  RunResult r = Play("94(1,6000000)\n" + std::string(kCopyBig), "wait 150\nshot mid\nidle 60000\n");
+  ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  auto pixel = [&](int x, int y) { return ShotPixel(shots / "mid.png", x, y); };
+  auto filledRows = [&](int x, int strip) {
+    int rows = 0;
+    while (rows < 400 && pixel(x, 429 - rows) == StripPixel(strip, 399 - rows)) ++rows;
+    return rows;
+  };
+  const int fileRows = filledRows(82, 1), overallRows = filledRows(30, 0);
+  double file = 0, overall = 0;
+  int chunks = 0;
+  while (chunks < 301 && BarRows(file) < fileRows) {
+    file += 10000.0 / 301;
+    overall += 10000.0 / 601;
+    ++chunks;
+  }
+  ASSERT_GT(chunks, 0) << "the copy had begun";
+  ASSERT_LT(chunks, 301) << "the shot is taken midway";
+  EXPECT_EQ(BarRows(file), fileRows) << chunks << " chunks";
+  EXPECT_EQ(BarRows(overall), overallRows) << chunks << " chunks";
+  for (int y : {30, 200, 429 - fileRows}) EXPECT_EQ(pixel(82, y), StripPixel(2, y - 30)) << "the empty strip, y " << y;
+  for (int y : {30, 429 - overallRows}) EXPECT_EQ(pixel(30, y), 0) << "no strip above the overall fill, y " << y;
 }
 
 TEST_F(Install, CopiesFromTheDiscImageFoundByItsLabel) {
@@ -189,13 +229,39 @@ TEST_F(Install, PicturesChangeOnlyWhenThereIsMoreThanOne) {
 }
 
 TEST_F(Install, RefusesNoPicturesAndEndsTheScriptOnAMissingSource) {
-  RunResult r = Play("94(0,50000)\n53(@I6,1)\n95(@C1,Vessa)\n90(@C1,Vessa\\Gone.bin,Data\\,Gone.bin,0)\n53(@I7,1)\n");
+  // a total of -10,000 or less would make no chunk at all; -9,999 still makes one
+  RunResult r = Play("94(0,50000)\n94(1,-10000)\n94(1,-9999)\n53(@I6,1)\n95(@C1,Vessa)\n"
+                     "90(@C1,Vessa\\Gone.bin,Data\\,Gone.bin,0)\n53(@I7,1)\n");
   EXPECT_EQ(EventTexts(r, "errorbox"),
-            (std::vector<std::string>{"InstProgressInit命令の第１引数が不正です",
+            (std::vector<std::string>{"InstProgressInit命令の第１引数が不正です", "InstProgressInit命令の第２引数が不正です",
                                       "インストール用Srcのファイルが開けません Data\\Gone.bin"}));
   EXPECT_EQ(r.dump["I"][6], 1) << "a refused picture count lets the script go on";
   EXPECT_EQ(r.dump["I"][7], 0) << "a source that cannot be opened ends the interpreter thread";
   EXPECT_FALSE(std::filesystem::exists(install + "/Vessa/Gone.bin"));
+}
+
+TEST_F(Install, ACopyThatCannotOpenItsDestinationEndsTheScript) {
+  struct Case {
+    const char* name;
+    const char* copy;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a folder that was never made", "90(@C1,Vessa\\Big.bin,Data\\,Big.bin,0)",
+       "インストール用Dstのファイルが開けません C:\\My Games $HOME 100%\\Vessa\\Big.bin"},
+      {"the source itself, spelt in another case", "90(data\\,BIG.bin,Data\\,Big.bin,0)",
+       "インストール用Dstのファイルが開けません data\\BIG.bin"},
+      {"a folder in the file's place", "95(@C1,Big.bin)\n90(@C1,Big.bin,Data\\,Big.bin,0)",
+       "インストール用Dstのファイルが開けません C:\\My Games $HOME 100%\\Big.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(install + "/Big.bin");
+    RunResult r = Play("94(1,20000)\n" + std::string(c.copy) + "\n53(@I7,1)\n");
+    EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{c.message});
+    EXPECT_EQ(r.dump["I"][7], 0) << "the interpreter thread ends";
+    EXPECT_TRUE(ReadFile(game.dir / "Data/Big.bin") == Pattern(20000)) << "the source is left whole";
+  }
 }
 
 const char* const kRegister = "97(10,@C1)\n53(@I7,1)\n100(@I5)\n";
@@ -239,29 +305,46 @@ TEST_F(Install, RegistersTheGameAndWritesValidLauncherEntries) {
 }
 
 TEST_F(Install, RegistrationFailuresEndTheScriptWithTheirMessage) {
+  const std::string menuEntry = Menu() + "/Quorvane.desktop", uninstallEntry = Menu() + "/QuorvaneUnInst.desktop",
+                    desktopEntry = home.path + "/Desktop/Quorvane.desktop";
   struct Case {
     const char* name;
-    void (*arrange)(Install&);
+    std::function<void()> arrange;
     const char* message;
+    std::string notMade;  // what the ended command never came to
+    int questions;        // the desktop question asked
   };
   const Case cases[] = {
-      {"the registry cannot be written", [](Install& t) { MakeFolders(t.work / "registry.json"); },
-       "キーが作成できませんでした"},
-      {"no uninstaller on the disc",
-       [](Install& t) {
-         t.game.loose.erase("QVUninst.exe");
-         std::filesystem::remove(t.game.dir / "QVUninst.exe");
-       },
-       "UninstallString:UNINSTALLEXEが作成できませんでした"},
+      {"the registry cannot be written", [&] { MakeFolders(work / "registry.json"); }, "キーが作成できませんでした",
+       menuEntry, 0},
+      {"no uninstaller on the disc", [&] { std::filesystem::remove(game.dir / "QVUninst.exe"); },
+       "UninstallString:UNINSTALLEXEが作成できませんでした", menuEntry, 0},
+      {"the menu entry cannot be written", [&] { MakeFolders(menuEntry); },
+       "スタートメニューにショートカットが作成できませんでした\n空き容量が足りないか、又はファイルが壊れています",
+       uninstallEntry, 0},
+      {"the uninstaller's entry cannot be written", [&] { MakeFolders(uninstallEntry); },
+       "スタートアップメニューにアンインストールショートカットが作成できませんでした\n"
+       "空き容量が足りないか、又はファイルが壊れています",
+       desktopEntry, 0},
+      {"the desktop entry cannot be written", [&] { MakeFolders(desktopEntry); },
+       "デスクトップにショートカットが作成できませんでした\n空き容量が足りないか、又はファイルが壊れています", "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(work / "registry.json");
-    c.arrange(*this);
-    RunResult r = Play(kRegister);
+    for (const std::string& made : {work / "registry.json", work / "registry-installed.txt", home / "share",
+                                    home / "Desktop", work / "c/WINDOWS"})
+      std::filesystem::remove_all(made);
+    game.script.clear();
+    game.AddScenario("QV.dat", "51(@C1,C:\\My Games $HOME 100%\\)\n" + std::string(kRegister));
+    game.Build();
+    c.arrange();
+    RunResult r = RunQvIn(work, {"--game", game.dir.path, "--timeout-ms", "600000"}, "answer ok\nidle 60000\n");
     EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{c.message});
+    EXPECT_EQ(EventTexts(r, "msgbox").size(), static_cast<size_t>(c.questions));
     EXPECT_EQ(r.dump["I"][7], 0) << "the interpreter thread ends";
-    EXPECT_FALSE(std::filesystem::exists(Menu() + "/Quorvane.desktop"));
+    if (!c.notMade.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.notMade)) << c.notMade;
+    }
   }
 }
 
@@ -298,8 +381,10 @@ TEST_F(Install, WithoutAnInstalledGameTheHintNamesTheDisc) {
 
 TEST_F(Install, InstCheckAnswersForItsOwnKey) {
   WriteFile(work / "registry.json", R"({"HKLM": {"software\\vessa\\qv": {"Any": "1"}}})");
-  RunResult r = Play("100(@I5)\n");
+  RunResult r = Play("100(@I5)\n100(@G6)\n");
   EXPECT_EQ(r.dump["I"][5], 1);
+  EXPECT_EQ(r.dump["I"][6], 1) << "the register is local whatever its letter";
+  EXPECT_EQ(r.dump["G"][6], 0);
 }
 
 std::vector<std::string> StartArguments(const json& start) {
@@ -355,9 +440,15 @@ TEST_F(Install, TheUninstallerRunsWithTheWindowMinimisedAndTheScriptGoesOn) {
   EXPECT_EQ(StartArguments(starts[0]), (std::vector<std::string>{"--uninstall", "--registry", work / "registry.json"}));
   EXPECT_EQ(starts[0]["folder"], work / "c/WINDOWS");
   EXPECT_EQ(starts[0]["started"], 1);
-  std::vector<int> minimised;
-  for (const json& e : TraceEvents(r, "window")) minimised.push_back(e.value("minimized", -1));
-  EXPECT_EQ(minimised, (std::vector<int>{1, 0}));
+  // the path is shown over the game's window, which goes down once the uninstaller runs
+  std::vector<std::string> order;
+  for (const json& e : r.trace) {
+    const std::string ev = e.value("ev", "");
+    if (ev == "window") order.push_back("minimized " + std::to_string(e.value("minimized", -1)));
+    else if (ev == "errorbox" || ev == "start" || (ev == "install" && e.value("step", "") == "uninstalled"))
+      order.push_back(ev);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"errorbox", "start", "minimized 1", "install", "minimized 0"}));
   EXPECT_EQ(r.dump["I"][8], 1) << "the script goes on once the uninstaller has ended";
   // the real uninstaller ran to its end before the script went on
   EXPECT_FALSE(std::filesystem::exists(GameFolder() + "/Big.bin"));

@@ -6,6 +6,7 @@
 
 #include "engine/core/errorbox.h"
 #include "engine/install/commands.h"
+#include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/registers.h"
 #include "engine/script/tokenizer.h"
@@ -36,6 +37,10 @@ int FindDriveByLabel(char* root, const char* label) {
   return kNoDrive;
 }
 
+RegisterRef LocalRegisterNamedBy(const char* token) {
+  return RegisterRef{RegisterKind::kLocal, std::strlen(token) >= 2 ? ScriptAtoi(token + 2) : -1};
+}
+
 // InstGetCdDrive(string register, volume label, local register): the disc's
 // root "X:\" into the string register and 255 into the local one; no disc: 0.
 int CmdInstGetCdDrive() {
@@ -43,15 +48,14 @@ int CmdInstGetCdDrive() {
   ArgRaw(target);
   ArgText(label);
   ArgRawLast(status);
-  // the status register is local whatever its letter: its number follows the first two bytes
-  RegisterRef statusRegister{RegisterKind::kLocal, std::strlen(status) >= 2 ? ScriptAtoi(status + 2) : -1};
+  const RegisterRef statusRegister = LocalRegisterNamedBy(status);
   char root[3];
   if (FindDriveByLabel(root, label) == kNoDrive) {
     WriteIntRegister(statusRegister, 0);
     return 1;
   }
   RegisterRef r = ParseStringRegister(target);
-  if (r.kind != RegisterKind::kString) {
+  if (r.kind != RegisterKind::kString || r.number < 0 || r.number >= kStringRegisters) {
     ErrorBox(J("InstGetCdDrive命令の第１引数が不正です"));
     return 1;
   }

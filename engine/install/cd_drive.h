@@ -2,6 +2,8 @@
 // disc's.
 #pragma once
 
+#include "engine/script/registers.h"
+
 namespace qv {
 
 constexpr int kNoDrive = 255;
@@ -10,5 +12,10 @@ constexpr int kNoDrive = 255;
 // byte: its index 0-25 and its "X:" in root (3 bytes); kNoDrive and "" when
 // none has it. Fixed disks are never taken, whatever their label.
 int FindDriveByLabel(char* root, const char* label);
+
+// The local integer register a status argument names (commands 98 and 100):
+// its number is the text after the first two bytes, whatever they are; none
+// for a shorter token.
+RegisterRef LocalRegisterNamedBy(const char* token);
 
 }  // namespace qv

@@ -4,13 +4,13 @@
 #include "engine/install/commands.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/core/errorbox.h"
 #include "engine/core/process.h"
 #include "engine/core/window_messages.h"
+#include "engine/install/cd_drive.h"
 #include "engine/install/manifest.h"
 #include "engine/install/progress.h"
 #include "engine/install/shortcut.h"
@@ -60,12 +60,6 @@ std::string JoinedArguments() {
   ArgText(folder);
   ArgTextLast(name);
   return std::string(folder) + name;
-}
-
-// The local register named by a token: its number is the text after "@I".
-void SetLocalRegisterFromToken(const char* token, int32_t value) {
-  const RegisterRef r{RegisterKind::kLocal, std::strlen(token) >= 2 ? std::atoi(token + 2) : 0};
-  WriteIntRegister(r, value);
 }
 
 int Fail(const char* utf8Message) {
@@ -195,10 +189,11 @@ int StartInstalledGame() {
 int RunUninstaller() {
   const std::string windows = WindowsFolder();
   const std::string program = windows + kUninstallerName;
-  SendMainWindowMessage(kMsgMinimize, 1, 0);
+  // the path is shown over the game's window; the window goes down once the uninstaller runs
   ErrorBox(program.c_str());
   const platform::ProgramHandle started =
       platform::StartProgram(TargetCommand(program.c_str()), platform::HostPath(windows.c_str()));
+  SendMainWindowMessage(kMsgMinimize, 1, 0);
   int goOn = 1;
   if (started != platform::kNoProgram) goOn = WaitForUninstaller(started);
   SendMainWindowMessage(kMsgMinimize, 0, 0);
@@ -264,7 +259,7 @@ int CmdInstCheck() {
   ArgRawLast(token);
   char key[128];
   std::snprintf(key, sizeof key, "SOFTWARE\\%s\\QV\\", kMaker);
-  SetLocalRegisterFromToken(token, platform::RegistryKeyExists(platform::kLocalMachine, key));
+  WriteIntRegister(LocalRegisterNamedBy(token), platform::RegistryKeyExists(platform::kLocalMachine, key));
   return 1;
 }
 

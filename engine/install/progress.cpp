@@ -13,6 +13,7 @@
 #include "engine/install/manifest.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/shell_folders.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -105,6 +106,12 @@ int CopyWithProgress(const char* destination, const char* source) {
   files.source = platform::FileOpen(source, platform::kRead, platform::kOpenExisting);
   if (files.source == platform::kInvalidFile) {
     ErrorBoxF(J("インストール用Srcのファイルが開けません %s"), source);
+    return 0;
+  }
+  // the source is open without sharing, so a copy onto itself is refused
+  // before the destination's truncation could empty the source
+  if (platform::SameHostFile(platform::HostPath(source), platform::HostPath(destination))) {
+    ErrorBoxF(J("インストール用Dstのファイルが開けません %s"), destination);
     return 0;
   }
   const bool existed = platform::FileExists(destination);
