@@ -13,11 +13,12 @@
 namespace {
 
 // A scenario QV.dat from lines ("*name" is a label line of the source) and
-// what else the game holds: a picture bg01, a sound chime, a MIDI piece.
+// what else the game holds: pictures bg01 and rule01, a sound chime, a MIDI piece.
 struct CheckGame {
   qvtest::TestGame game;
   explicit CheckGame(const std::string& qvLines) {
     game.cg.push_back({"bg01.bmp", qvtest::SolidBmp16(8, 8, 0x7FFF)});
+    game.loose["CG/rule01.bmp"] = qvtest::SolidBmp16(8, 8, 0x4210);
     game.wave.push_back({"chime.wav", WaveFile()});
     game.loose["Title.mid"] = "MThd";
     game.AddScenario("QV.dat", qvLines);
@@ -57,6 +58,10 @@ const char kCleanScenario[] =
     "*Sub\n"
     "42(0)\n"
     "*End\n"
+    "4(2,rule01,20)\n"
+    "81(bg01,bg01,4,20,8,0,0)\n"
+    "56(@I3)\n"
+    "51(@C2,text)\n"
     "%\n";
 
 TEST(ToolCheck, CleanFixturePassesAndEachFaultIsFoundAtItsLine) {
@@ -88,6 +93,21 @@ TEST(ToolCheck, CleanFixturePassesAndEachFaultIsFoundAtItsLine) {
       {"if-block without its end", "}\nWchime", "Wchime", "QV.dat:7: the if() block has no closing \"}\""},
       {"if without a block", "{\n  &0\"in the block\"\n}\n", "", "QV.dat:7: if() is not followed by a block"},
       {"message without its closing quote", "&0\"in the block\"", "&0\"in the block", "QV.dat:9: a message"},
+      {"message over the engine's buffer", "&0\"in the block\"", "&0\"" + std::string(4200, 'm') + "\"",
+       "QV.dat:9: a message of more than 4,095 bytes: the engine keeps 4,095 and reads the rest as statements"},
+      {"ScrJump to a missing label", "GEnd", "40(Ending,0)", "QV.dat:15: label Ending is not in QV.dat's label table"},
+      {"missing label in the scenario itself", "55(@I9,1,", "54(@G9,1,", "QV.dat:14: label Title is not in QV.dat's label table"},
+      {"missing sound of a sound line", "Wchime,", "Wgong,", "QV.dat:11: sound Wgong.wav is in no pack or folder"},
+      {"missing rule picture", "4(2,rule01,20)", "4(2,rule02,20)", "QV.dat:19: rule picture rule02 is in no pack or folder"},
+      {"missing scrolled picture", "81(bg01,bg01,", "81(bg01,bg03,", "QV.dat:20: picture bg03 is in no pack or folder"},
+      {"a mode out of range", "30(chime,0)", "30(chime,3)", "QV.dat:3: PlayWave argument 2 of 2: 3 is outside 0 to 2"},
+      {"a register of the wrong kind", "56(@I3)", "56(@G3)", "QV.dat:21: IntRandGet argument 1 of 1: takes @I, not @G3"},
+      {"an integer register for a text", "51(@C2,text)", "51(@I2,text)", "QV.dat:22: InsRegChar argument 1 of 2: takes @C, not @I2"},
+      {"an operator the command does not take", "50(@I2,@I1,+,10)", "50(@I2,@I1,=,10)",
+       "QV.dat:6: CalcRegInt argument 3 of 4: \"=\" is not one of the operators +-*/%"},
+      {"a comparison the command does not take", "52(@I2,=,15)", "52(@I2,+,15)",
+       "QV.dat:7: if() argument 2 of 3: \"+\" is not one of the operators =!<>"},
+      {"a division by 0", "50(@I2,@I1,+,10)", "50(@I2,@I1,/,0)", "QV.dat:6: CalcRegInt divides by 0"},
   };
   std::string output;
   CheckGame clean(kCleanScenario);
@@ -135,6 +155,24 @@ TEST(ToolCheck, PacksAndMembersThatDoNotOpenOrDecode) {
          qvtest::WritePackFiles(g.dir / "WAVE/WavePack", g.wave);
        },
        "WAVE/WavePack.pak: member noise.wav: not a sound the engine can play"},
+      {"a GR picture that does not decode",
+       [](qvtest::TestGame& g) {
+         g.cg.push_back({"ev01.gr", std::string("\xff") + std::string(20, 'z')});
+         qvtest::WritePackFiles(g.dir / "CG/CgPack", g.cg);
+       },
+       "CG/CgPack.pak: member ev01.gr: the picture loader refuses it"},
+      {"a loose picture the loader refuses",
+       [](qvtest::TestGame& g) { qvtest::WriteFile(g.dir / "CG/bg02.bmp", "BM" + std::string(80, '\0')); },
+       "CG/bg02.bmp: the picture loader refuses it"},
+      {"a loose sound that does not decode",
+       [](qvtest::TestGame& g) { qvtest::WriteFile(g.dir / "WAVE/gong.wav", "RIFF...."); },
+       "WAVE/gong.wav: not a sound the engine can play"},
+      {"a sound larger than the engine's buffer",
+       [](qvtest::TestGame& g) {
+         g.wave.push_back({"long.wav", std::string(2048001, '\0')});
+         qvtest::WritePackFiles(g.dir / "WAVE/WavePack", g.wave);
+       },
+       "WAVE/WavePack.pak: member long.wav: 2048001 bytes, larger than the engine's 2,048,000-byte sound buffer"},
       {"a scenario shorter than its label table",
        [](qvtest::TestGame& g) {
          g.script.push_back({"SHORT.dat", "tiny"});
@@ -157,15 +195,42 @@ TEST(ToolCheck, PacksAndMembersThatDoNotOpenOrDecode) {
 }
 
 TEST(ToolCheck, JsonListsTheFindings) {
-  CheckGame game("*start\n7(1)\nGNowhere\n");
+  CheckGame game("*start\n7(1)\nG\"ラベル\"\n");
+  game.game.loose["WAVE/gong.wav"] = "RIFF";  // a finding about a file as a whole: line 0
   std::string output;
-  ASSERT_EQ(game.Check(&output, "--json"), 1) << output;
+  ASSERT_EQ(game.Check(&output, "--json 2>/dev/null"), 1) << output;
   nlohmann::json j = nlohmann::json::parse(output);
-  ASSERT_EQ(j["count"], 2);
+  ASSERT_EQ(j["count"], 3);
+  ASSERT_EQ(j["findings"].size(), 3u);
   EXPECT_EQ(j["findings"][0]["file"], "QV.dat");
   EXPECT_EQ(j["findings"][0]["line"], 2);
   EXPECT_EQ(j["findings"][1]["line"], 3);
-  EXPECT_NE(j["findings"][1]["message"].get<std::string>().find("Nowhere"), std::string::npos);
+  EXPECT_EQ(j["findings"][1]["message"], "label \"ラベル\" is not in QV.dat's label table");
+  EXPECT_EQ(j["findings"][2]["file"], "WAVE/gong.wav");
+  EXPECT_EQ(j["findings"][2]["line"], 0);
+}
+
+TEST(ToolCheck, WhatCannotBeCheckedExitsWithTwoAndSaysWhy) {
+  CheckGame game("*start\n0(bg01,2)\n");
+  game.game.Build();
+  const std::string dir = "'" + game.game.dir.path + "'", profile = "'" + game.game.dir.path + "/qv-profile.toml'";
+  qvtest::WriteFile(game.game.dir / "broken.toml", "scramble_key = \"short\"\n[[[");
+  struct Case {
+    const char* what;
+    std::string args, expected;
+  };
+  const Case cases[] = {
+      {"no such folder", "--profile " + profile + " " + dir + "/nowhere", "nowhere is not a folder"},
+      {"no such profile", "--profile " + dir + "/none.toml " + dir, "none.toml: cannot read"},
+      {"a profile that does not read", "--profile " + dir + "/broken.toml " + dir, "broken.toml: "},
+      {"no profile", dir, "--profile is required"},
+      {"no folder", "--profile " + profile, "GAME_DIR is required"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(qvtest::RunCommand(qvtest::QvTool() + " check " + c.args + " 2>&1", &output), 2) << c.what << "\n" << output;
+    EXPECT_NE(output.find(c.expected), std::string::npos) << c.what << ": expected " << c.expected << "\n" << output;
+  }
 }
 
 TEST(ToolCheck, TheDemoGamePasses) {

@@ -19,11 +19,13 @@
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/graphics/lzss.h"
+#include "engine/media/channel.h"
 #include "engine/media/wave.h"
 #include "engine/save/records.h"
 #include "engine/script/command.h"
 #include "engine/script/command_table.h"
 #include "engine/script/compile.h"
+#include "engine/script/script_commands.h"
 #include "engine/script/scenario.h"
 #include "engine/script/tokenizer.h"
 #include "engine/shell/profile.h"
@@ -74,7 +76,7 @@ bool EndsWithNoCase(const std::string& name, const char* suffix) {
 }
 
 // Why a member's bytes would not decode as its kind, or "".
-std::string DecodeProblem(PackKind kind, const std::string& name, const std::string& bytes) {
+std::string DecodeProblem(PackKind kind, const std::string& name, const std::string& bytes, bool loose) {
   if (kind == PackKind::kPictures) {
     std::string bmp = bytes;
     if (EndsWithNoCase(name, ".gr")) {
@@ -88,6 +90,9 @@ std::string DecodeProblem(PackKind kind, const std::string& name, const std::str
   }
   if (kind == PackKind::kSounds) {
     if (!EndsWithNoCase(name, ".wav")) return "";
+    if (bytes.size() > qv::kWaveBufferSize)
+      return std::to_string(bytes.size()) + " bytes, larger than the engine's 2,048,000-byte sound buffer: " +
+             (loose ? "it is cut there" : "the engine refuses it");
     std::vector<int16_t> pcm;
     if (!qv::DecodeWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &pcm))
       return "not a sound the engine can play";
@@ -133,8 +138,34 @@ void OpenPack(const std::string& game, Pack* pack, Findings* out) {
     if (qv::PackFindEntry(pack->record.get(), e.name) != i) {
       out->Add(base + ".idx", 0, "member " + name + " is hidden by an earlier entry whose name begins with it");
     }
-    std::string problem = DecodeProblem(pack->kind, e.name, pack->data.substr(e.offset, e.size));
+    std::string problem = DecodeProblem(pack->kind, e.name, pack->data.substr(e.offset, e.size), false);
     if (!problem.empty()) out->Add(base + ".pak", 0, "member " + name + ": " + problem);
+  }
+}
+
+// The loose pictures of CG and sounds of WAVE, decoded as the engine would.
+void CheckLooseFiles(const std::string& game, Findings* out) {
+  const struct {
+    const char* folder;
+    PackKind kind;
+  } folders[] = {{"CG", PackKind::kPictures}, {"WAVE", PackKind::kSounds}};
+  for (const auto& f : folders) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(game + "/" + f.folder, ec))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files) {
+      std::string name = path.filename().string(), bytes;
+      if (name.rfind("CgPack.", 0) == 0 || name.rfind("WavePack.", 0) == 0) continue;
+      std::string where = std::string(f.folder) + "/" + name;
+      if (!platform::ReadHostFile(path.string(), &bytes)) {
+        out->Add(where, 0, "cannot be read");
+        continue;
+      }
+      std::string problem = DecodeProblem(f.kind, name, bytes, true);
+      if (!problem.empty()) out->Add(where, 0, problem);
+    }
   }
 }
 
@@ -273,6 +304,74 @@ std::string ArgumentProblem(char letter, const std::string& t) {
 
 bool IsStringRegister(const std::string& t) { return t.size() >= 2 && t[0] == '@' && (t[1] == 'C' || t[1] == 'c'); }
 
+// What the commands' handlers ask of an argument beyond its signature letter;
+// anything else gets an error box (or, for the install commands, a wrong register).
+struct ArgumentRule {
+  int command, argument;  // argument counted from 0
+  const char* registers;  // the register letters taken, or nullptr
+  const char* operators;  // the operators taken, or nullptr
+  int min, max;           // the range of a constant number (min > max: any)
+};
+constexpr ArgumentRule kArgumentRules[] = {
+    {17, 0, nullptr, nullptr, 0, 1},
+    {30, 1, nullptr, nullptr, 0, 2},
+    {31, 1, nullptr, nullptr, 0, 2},
+    {32, 0, "I", nullptr, 1, 0},
+    {33, 1, nullptr, nullptr, 0, 2},
+    {34, 0, "I", nullptr, 1, 0},
+    {35, 1, nullptr, nullptr, 0, 2},
+    {36, 0, "I", nullptr, 1, 0},
+    {39, 0, "I", nullptr, 1, 0},
+    {43, 0, "I", nullptr, 1, 0},
+    {45, 0, nullptr, nullptr, 0, qv::kTimers - 1},
+    {46, 0, nullptr, nullptr, 0, qv::kTimers - 1},
+    {46, 1, "I", nullptr, 1, 0},
+    {50, 0, "IG", nullptr, 1, 0},
+    {50, 2, nullptr, "+-*/%", 1, 0},
+    {51, 0, "C", nullptr, 1, 0},
+    {52, 1, nullptr, "=!<>", 1, 0},
+    {53, 0, "IG", nullptr, 1, 0},
+    {54, 0, "IG", nullptr, 1, 0},
+    {55, 0, "IG", nullptr, 1, 0},
+    {56, 0, "I", nullptr, 1, 0},
+    {57, 0, "IG", nullptr, 1, 0},
+    {57, 1, "IG", nullptr, 1, 0},
+    {79, 0, "I", nullptr, 1, 0},
+    {86, 0, "I", nullptr, 1, 0},
+    {89, 0, nullptr, nullptr, 0, qv::kCgCategories - 1},
+    {93, 0, "I", nullptr, 1, 0},
+    {98, 0, "I", nullptr, 1, 0},
+    {98, 2, "I", nullptr, 1, 0},
+    {100, 0, "I", nullptr, 1, 0},
+};
+
+std::string RegisterKinds(const char* letters) {
+  std::string out;
+  for (const char* l = letters; *l; ++l) {
+    if (!out.empty()) out += " or ";
+    out += std::string("@") + *l;
+  }
+  return out;
+}
+
+// The problem of argument i of the command beyond its signature, or "".
+std::string RuleProblem(int command, int i, const std::string& t) {
+  for (const ArgumentRule& r : kArgumentRules) {
+    if (r.command != command || r.argument != i) continue;
+    if (r.registers && t.size() >= 2 && t[0] == '@' &&
+        !std::strchr(r.registers, std::toupper(static_cast<unsigned char>(t[1]))))
+      return "takes " + RegisterKinds(r.registers) + ", not " + Utf8(t);
+    if (r.operators && !t.empty() && !std::strchr(r.operators, t[0]))
+      return "\"" + Utf8(t) + "\" is not one of the operators " + r.operators;
+    if (r.min <= r.max && IsNumber(t)) {
+      int32_t v = qv::ScriptAtoi(t.c_str());
+      if (v < r.min || v > r.max)
+        return std::to_string(v) + " is outside " + std::to_string(r.min) + " to " + std::to_string(r.max);
+    }
+  }
+  return "";
+}
+
 class ScenarioChecker {
  public:
   ScenarioChecker(Game* game, const Scenario& s, Findings* out) : game_(game), s_(s), out_(out) {}
@@ -304,6 +403,7 @@ class ScenarioChecker {
     char buffer[qv::kTokenSize];
     int stop = qv::ReadToken(s_.text.data(), static_cast<int32_t>(s_.text.size()), &p_, buffer, stop1, stop2, stop3);
     *token = buffer;
+    cut_ = stop < 0 && p_ < static_cast<int32_t>(s_.text.size());  // the token filled the engine's buffer
     return stop;
   }
   void SkipPast(char c) {
@@ -319,7 +419,13 @@ class ScenarioChecker {
     std::string number, text;
     if (Token(&number, '"', '\'', 0) < 0) return Report("a message without its opening quote");
     if (!IsNumber(number)) Report("the message number \"" + Utf8(number) + "\" is not a number");
-    if (Token(&text, '"', '\'', 0) < 0) return Report("a message without its closing quote");
+    int stop = Token(&text, '"', '\'', 0);
+    if (stop < 0 && cut_) {
+      Report("a message of more than 4,095 bytes: the engine keeps 4,095 and reads the rest as statements");
+      while (Token(&text, '"', '\'', 0) < 0 && cut_) continue;  // on to its closing quote
+      return;
+    }
+    if (stop < 0) return Report("a message without its closing quote");
     if (text.find('\r') != std::string::npos) Report("a message runs over a line end: is its closing quote missing?");
   }
 
@@ -387,6 +493,7 @@ class ScenarioChecker {
         return false;
       }
       std::string problem = ArgumentProblem(letter, arg);
+      if (problem.empty()) problem = RuleProblem(command.number, static_cast<int>(i), arg);
       if (!problem.empty()) Report(where + ": " + problem);
       args->push_back(arg);
     }
@@ -418,6 +525,15 @@ class ScenarioChecker {
         break;
       case 61:
         if (constant(0) && !game_->Loose("WAVE\\" + a[0])) Report("movie " + Utf8(a[0]) + " is not in the WAVE folder");
+        break;
+      case 4:
+        // a rule wipe (type 2) reads its rule picture; a missing one mixes everything at once
+        if (mode(0) == 2 && constant(1) && !game_->HasPicture(a[1]))
+          Report("rule picture " + Utf8(a[1]) + " is in no pack or folder");
+        break;
+      case 50:
+        if (!a[2].empty() && (a[2][0] == '/' || a[2][0] == '%') && IsNumber(a[3]) && qv::ScriptAtoi(a[3].c_str()) == 0)
+          Report("CalcRegInt divides by 0: the engine shows an error box");
         break;
       case 40:
       case 41:
@@ -462,6 +578,7 @@ class ScenarioChecker {
   const Scenario& s_;
   Findings* out_;
   int32_t p_ = 0, start_ = 0;
+  bool cut_ = false;
 };
 
 void ReadScenarios(Game* game, Findings* out) {
@@ -525,6 +642,7 @@ int RunCheckCommand(int argc, char** argv) {
   platform::SetWorkingFolder(game.folder);
   Findings findings;
   for (Pack& p : game.packs) OpenPack(game.folder, &p, &findings);
+  CheckLooseFiles(game.folder, &findings);
   ReadScenarios(&game, &findings);
   for (const auto& [name, scenario] : game.scenarios) ScenarioChecker(&game, scenario, &findings).Run();
   std::stable_sort(findings.list.begin(), findings.list.end(), [](const Finding& a, const Finding& b) {
