@@ -261,6 +261,70 @@ TEST(ToolText, WarnsOfWhatWouldShowBadlyAndOfStaleEntries) {
   EXPECT_EQ(g.Source()[6], "44(1,0,0,0,300,32,0,0,0,250,200,262,204,左へ)");
 }
 
+// The PO file as gettext's own tools leave it: lines wrapped by msgcat, an
+// entry made obsolete by msgmerge, one marked fuzzy, CR LF line ends.
+TEST(ToolText, APoFileReworkedByGettextsToolsImportsTheSame) {
+  TextGame g;
+  std::string out;
+  ASSERT_EQ(g.Export(&out), 0) << out;
+  g.Translate("QV.dat:1", "係員「Welcome to the station, travellers, and mind the gap.」");
+  g.Translate("QV.dat:choice 2", "To the left");
+  ASSERT_EQ(g.Import(&out, "-o '" + g.game.dir.path + "-reference'"), 0) << out;
+  g.Translate("QV.dat:3", "乗客Ａ「Goodbye.」");
+  g.Translate("QV.dat:4", "The end", "#, fuzzy\n");
+  std::string po = qvtest::ReadFile(g.Po());
+  size_t at = po.find("msgctxt \"QV.dat:3\"");
+  size_t end = po.find("\n\n", at);
+  std::string obsolete;
+  std::istringstream entry(po.substr(at, end - at));
+  for (std::string line; std::getline(entry, line);) obsolete += "#~ " + line + "\n";
+  po.replace(at, end - at + 1, obsolete);
+  qvtest::WriteFile(g.Po(), po);
+  ASSERT_EQ(qvtest::RunCommand("msgcat --width=24 '" + g.Po() + "' | sed 's/$/\\r/' > '" + g.Po() + ".w' && mv '" +
+                                   g.Po() + ".w' '" + g.Po() + "'",
+                               &out),
+            0)
+      << out;
+  const std::string reworked = qvtest::ReadFile(g.Po());
+  ASSERT_NE(reworked.find("msgstr \"\"\r\n\"係員「Welcome"), std::string::npos) << "msgcat wrapped nothing:\n" << reworked;
+  ASSERT_NE(reworked.find("#~ msgctxt \"QV.dat:3\""), std::string::npos) << reworked;
+  ASSERT_EQ(g.Import(&out, "-o '" + g.game.dir.path + "-reworked'"), 0) << out;
+  EXPECT_NE(out.find("2 texts translated"), std::string::npos) << out;
+  EXPECT_EQ(qvtest::ReadFile(g.game.dir.path + "-reworked/Script/ScPack.pak"),
+            qvtest::ReadFile(g.game.dir.path + "-reference/Script/ScPack.pak"));
+
+  // a refusal in the wrapped file names the line of its msgstr there
+  std::string refused = reworked;
+  at = refused.find("mind the gap");
+  refused.replace(at, 4, "mind ☃");
+  qvtest::WriteFile(g.Po(), refused);
+  EXPECT_EQ(g.Import(&out, "-o '" + g.game.dir.path + "-refused'"), 1) << out;
+  size_t msgstr = refused.rfind("msgstr", at);
+  int line = 1 + static_cast<int>(std::count(refused.begin(), refused.begin() + static_cast<long>(msgstr), '\n'));
+  EXPECT_NE(out.find(g.Po() + ":" + std::to_string(line) + ": QV.dat:1: \"☃\" (U+2603) has no Shift-JIS form"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(g.game.dir.path + "-refused"));
+  std::error_code ec;
+  for (const char* copy : {"-reference", "-reworked"}) fs::remove_all(g.game.dir.path + copy, ec);
+}
+
+TEST(ToolText, AProfileWithAnotherScriptKeyIsRefused) {
+  TextGame g;
+  std::string out, profile = qvtest::ReadFile(g.game.dir.path + "/qv-profile.toml");
+  size_t at = profile.find("script_key = \"");
+  ASSERT_NE(at, std::string::npos) << profile;
+  profile.replace(at + 14, 6, "OTHERS");
+  qvtest::WriteFile(g.game.dir / "other.toml", profile);
+  const std::string args = " --profile '" + g.game.dir.path + "/other.toml' " + g.Dir() + " '" + g.Po() + "' 2>&1";
+  for (const char* command : {"export", "import"}) {
+    EXPECT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text " + command + args, &out), 1) << command;
+    EXPECT_NE(out.find("Script/ScPack.pak: member QV.dat: label After at "), std::string::npos) << command << "\n" << out;
+    EXPECT_NE(out.find("does not start a line (is the profile's script_key this game's?"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(g.Po())) << command;
+  }
+}
+
 TEST(ToolText, AnUnreadablePoFileIsRefusedWithItsLine) {
   TextGame g;
   std::string out, pak = g.Pack();

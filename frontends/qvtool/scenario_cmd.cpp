@@ -33,7 +33,11 @@ int Convert(Converter convert, const std::string& profile, const std::string& in
     return 1;
   }
   if (!convert(input, &output, qv::g_profile.scriptKey, &error)) {
-    std::fprintf(stderr, "qvtool scenario: %s: %s\n", in.c_str(), error.c_str());
+    // a label off the start of a line is what a foreign script key gives
+    const char* hint = error.find("does not start a line") != std::string::npos
+                           ? " (is the profile's script_key this file's?)"
+                           : "";
+    std::fprintf(stderr, "qvtool scenario: %s: %s%s\n", in.c_str(), error.c_str(), hint);
     return 1;
   }
   if (!platform::WriteHostFile(out, output.data(), output.size())) {

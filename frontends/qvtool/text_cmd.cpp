@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPackBase = "Script/ScPack";
+constexpr const char* kWrongKey = " (is the profile's script_key this game's? qvtool check says more)";
 
 void Fail(const std::string& message) { std::fprintf(stderr, "qvtool text: %s\n", message.c_str()); }
 
@@ -65,6 +66,10 @@ bool ReadPack(const std::string& game, Scenarios* out) {
       Fail(base + ".pak: member " + name + " is no scenario (shorter than its label table)");
       return false;
     }
+    if (std::string problem = qvtool::LabelProblem(s); !problem.empty()) {
+      Fail(base + ".pak: member " + name + ": " + problem + kWrongKey);
+      return false;
+    }
     out->memberNames.push_back(e.name);
     out->files.push_back(std::move(s));
   }
@@ -87,6 +92,10 @@ bool ReadScenarios(const std::string& game, Scenarios* out) {
     if (!platform::ReadHostFile(path.string(), &bytes) ||
         !qvtool::SplitScenarioFile("Script/" + path.filename().string(), bytes, qv::g_profile.scriptKey, &s))
       continue;  // not a scenario: the engine would not load it either
+    if (std::string problem = qvtool::LabelProblem(s); !problem.empty()) {
+      Fail(s.name + ": " + problem + kWrongKey);
+      return false;
+    }
     out->files.push_back(std::move(s));
   }
   if (out->files.empty()) {
@@ -122,6 +131,7 @@ int Export(const std::string& game, const std::string& poPath, const std::string
     std::vector<qvtool::SceneText> found = qvtool::FindSceneTexts(s);
     texts.insert(texts.end(), found.begin(), found.end());
   }
+  if (texts.empty()) Fail("warning: the scenarios hold no texts" + std::string(kWrongKey));
   int kept = 0;
   std::string po = qvtool::WritePo(texts, platform::SjisToUtf8(qv::g_profile.title), language, merge ? &old : nullptr, &kept);
   std::string temporary = poPath + ".tmp";

@@ -397,6 +397,18 @@ bool SplitScenarioFile(const std::string& name, const std::string& bytes, const 
   return true;
 }
 
+std::string LabelProblem(const ScenarioFile& s) {
+  const auto* entries = reinterpret_cast<const qv::LabelEntry*>(s.table.data());
+  for (int i = 0; i < qv::kLabelEntries && entries[i].name[0] != 0; ++i) {
+    int32_t p = entries[i].position;
+    bool startsLine = p == 0 || (p >= 2 && static_cast<size_t>(p) <= s.text.size() && s.text.compare(p - 2, 2, "\r\n") == 0);
+    if (!startsLine)
+      return "label " + Utf8(std::string(entries[i].name, strnlen(entries[i].name, qv::kLabelNameSize))) + " at " +
+             std::to_string(p) + " does not start a line";
+  }
+  return "";
+}
+
 std::string JoinScenarioFile(const ScenarioFile& s, const char* scriptKey) {
   std::string text = s.text;
   qv::ScrambleScriptText(reinterpret_cast<uint8_t*>(text.data()), static_cast<int32_t>(text.size()), scriptKey);

@@ -35,6 +35,9 @@ struct ScenarioFile {
 
 bool SplitScenarioFile(const std::string& name, const std::string& bytes, const char* scriptKey, ScenarioFile* out);
 std::string JoinScenarioFile(const ScenarioFile& s, const char* scriptKey);
+// Why the unscrambled text does not fit its label table (a label not at the
+// start of a line: most often the profile's script key is not the game's), or "".
+std::string LabelProblem(const ScenarioFile& s);
 
 // Every text of the scenario, in the order of the script.
 std::vector<SceneText> FindSceneTexts(const ScenarioFile& s);
