@@ -51,6 +51,22 @@ TEST(ScreenshotE2e, F12WritesWhatTheShotShows) {
   EXPECT_EQ(notices[0].rfind("Screenshot saved: " + (pictures / "qv"), 0), 0u) << notices[0];
 }
 
+TEST(ScreenshotE2e, TheShotsFolderIsMadeWithItsParents) {
+  qvtest::TestGame game;
+  game.AddScenario("QV.dat", "17(1)\n!1\"look\"\n%\n");
+  qvtest::TempDir work;
+  const std::string nested = work / "a/b/shots";
+  RunResult r = game.Run("idle 2000\nshot first\nend\n", {"--shots", nested});
+  EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_FALSE(qvtest::ReadFile(nested + "/first.png").empty()) << r.stderrText;
+
+  qvtest::WriteFile(work / "file", "in the way");
+  r = game.Run("idle 2000\nshot first\nend\n", {"--shots", work / "file/shots"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.stderrText.find("cannot make the --shots folder " + (work / "file/shots")), std::string::npos)
+      << r.stderrText;
+}
+
 TEST(ScreenshotName, TitleAndTimeMakeASafeName) {
   struct Case {
     const char* title;
