@@ -270,6 +270,7 @@ TEST_F(Install, RegistersTheGameAndWritesValidLauncherEntries) {
   RunResult r = Play(std::string(kCopyBig) + kRegister, "answer ok\nidle 60000\n");
   ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
   EXPECT_EQ(EventTexts(r, "msgbox"), std::vector<std::string>{"デスクトップ上にショートカットアイコンを作成しますか？"});
+  EXPECT_EQ(EventTexts(r, "msgbox", "title"), std::vector<std::string>{"確認"});
   json reg = Registry();
   const json& product = reg["HKLM"]["software\\vessa\\quorvane"];
   EXPECT_EQ(product["InstMode"], "10");
@@ -485,6 +486,38 @@ TEST_F(Install, TheUninstallerRemovesWhatTheInstallWroteAndKeepsSavesWhenTold) {
     EXPECT_FALSE(reg["HKLM"].contains("software\\microsoft\\windows\\currentversion\\uninstall\\quorvane"));
     EXPECT_EQ(RunCommand(uninstall, &out), 1) << "a second run finds nothing to remove: " << out;
     std::filesystem::remove_all(install + "/Vessa");
+  }
+}
+
+// On a terminal the uninstaller asks whether to remove the game, then, only
+// when there are saved games, whether to remove them too (no, unless "y").
+TEST_F(Install, OnATerminalTheUninstallerAsksBeforeRemovingTheSaves) {
+  struct Case {
+    const char* answers;
+    int exitCode;
+    bool gameKept, saveKept;
+  };
+  for (const Case& c : {Case{"y\\nn\\n", 0, false, true}, Case{"\\n\\n", 0, false, true},
+                        Case{"y\\ny\\n", 0, false, false}, Case{"n\\n", 1, true, true}}) {
+    SCOPED_TRACE(c.answers);
+    RunResult r = Play(std::string(kCopyBig) + kRegister);
+    ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+    WriteFile(GameFolder() + "/QVSave.dat", "saved");
+    // script(1) gives the uninstaller a terminal and types the answers into it
+    const std::string uninstall = "'" + std::string(QV_BIN_DIR) + "/qv' --uninstall --registry '" +
+                                  (work / "registry.json") + "'";
+    std::string out;
+    EXPECT_EQ(RunCommand("printf '" + std::string(c.answers) + "' | script -qec \"" + uninstall + "\" /dev/null", &out),
+              c.exitCode)
+        << out;
+    EXPECT_NE(out.find("Remove Quorvane (" + GameFolder() + ")? [Y/n]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Remove the saved games too (" + GameFolder() + "/QVSave.dat)? [y/N]") != std::string::npos,
+              c.exitCode == 0)
+        << out;
+    EXPECT_EQ(std::filesystem::exists(GameFolder() + "/Big.bin"), c.gameKept);
+    EXPECT_EQ(std::filesystem::exists(GameFolder() + "/QVSave.dat"), c.saveKept);
+    std::filesystem::remove_all(install + "/Vessa");
+    std::filesystem::remove(work / "registry-installed.txt");
   }
 }
 
