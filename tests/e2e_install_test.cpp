@@ -190,6 +190,11 @@ TEST_F(Install, MidwayTheBarsShowTheChunksCopiedSoFar) {
   EXPECT_EQ(BarRows(overall), overallRows) << chunks << " chunks";
   for (int y : {30, 200, 429 - fileRows}) EXPECT_EQ(pixel(82, y), StripPixel(2, y - 30)) << "the empty strip, y " << y;
   for (int y : {30, 429 - overallRows}) EXPECT_EQ(pixel(30, y), 0) << "no strip above the overall fill, y " << y;
+  // each chunk is followed by 1 ms of sleep: the rest of the copy takes a millisecond a chunk
+  const std::vector<json> shot = TraceEvents(r, "shot"), copy = TraceEvents(r, "install");
+  ASSERT_EQ(shot.size(), 1u);
+  ASSERT_EQ(copy.size(), 1u);
+  EXPECT_NEAR(copy[0].value("t", 0) - shot[0].value("t", 0), 301 - chunks, 1);
 }
 
 TEST_F(Install, CopiesFromTheDiscImageFoundByItsLabel) {
@@ -395,7 +400,7 @@ std::vector<std::string> StartArguments(const json& start) {
 }
 
 TEST_F(Install, StartingTheGameIsTracedAndClosesTheEngine) {
-  RunResult r = Play(std::string(kRegister) + "99(0)\n53(@I8,1)\n");
+  RunResult r = Play(std::string(kRegister) + "99(2)\n99(-1)\n99(0)\n53(@I8,1)\n");
   std::vector<json> starts = TraceEvents(r, "start");
   ASSERT_EQ(starts.size(), 1u) << r.stderrText;
   EXPECT_EQ(starts[0]["program"], std::filesystem::canonical(std::string(QV_BIN_DIR) + "/qv").string());
