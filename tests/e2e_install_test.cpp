@@ -269,6 +269,25 @@ TEST_F(Install, ACopyThatCannotOpenItsDestinationEndsTheScript) {
   }
 }
 
+// Deleting files and making or removing folders: each does what the system
+// call does (one folder at a time, only an empty one removed) and reports nothing.
+TEST_F(Install, FileAndFolderCommandsDoTheirOneStepAndReportNothing) {
+  WriteFile(install + "/Old.txt", "old");
+  WriteFile(install + "/Full/Kept.txt", "kept");
+  MakeFolders(install + "/Empty");
+  RunResult r = Play(
+      "92(@C1,Old.txt)\n92(@C1,Gone.txt)\n92(@C1,Full)\n"
+      "95(@C1,New)\n95(@C1,New)\n95(@C1,No\\Such)\n"
+      "96(@C1,Empty)\n96(@C1,Full)\n96(@C1,Gone)\n53(@I7,1)\n");
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(r.dump["I"][7], 1) << "the script goes on";
+  EXPECT_FALSE(std::filesystem::exists(install + "/Old.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(install + "/New"));
+  EXPECT_FALSE(std::filesystem::exists(install + "/No")) << "folders are made one at a time";
+  EXPECT_FALSE(std::filesystem::exists(install + "/Empty"));
+  EXPECT_EQ(ReadFile(install + "/Full/Kept.txt"), "kept") << "a folder with files stays, and is no file to delete";
+}
+
 const char* const kRegister = "97(10,@C1)\n53(@I7,1)\n100(@I5)\n";
 
 TEST_F(Install, RegistersTheGameAndWritesValidLauncherEntries) {

@@ -140,7 +140,7 @@ int CopyWithProgress(const char* destination, const char* source) {
     copied += written;
     fileProgress += fileStep;
     p.overall += p.overallStep;
-    p.bytesIntoPicture += static_cast<int32_t>(kCopyChunkBytes);
+    p.bytesIntoPicture += kCopyChunkBytes;
     if (p.bytesIntoPicture <= p.bytesPerPicture || p.currentPicture == p.pictures) {
       DrawBothBars(display, fileProgress);
       PresentBar(kFileBarX);

@@ -12,7 +12,7 @@ constexpr int32_t kProgressFull = 10000;  // hundredths of a percent
 struct InstallProgress {
   int32_t pictures = 1;
   int32_t bytesPerPicture = 0;
-  int32_t bytesIntoPicture = 0;
+  int64_t bytesIntoPicture = 0;  // with one picture it only grows: past 2 GB of copies too
   int32_t currentPicture = 1;
   double overall = 0.0;
   double overallStep = 0.0;
