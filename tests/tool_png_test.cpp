@@ -64,6 +64,9 @@ TEST_F(ToolPngTest, TransparencyIsToldAndPicturesTheLoaderRefusesAreNotWritten) 
   EXPECT_NE(out.find("16 pixels are not opaque"), std::string::npos) << out;
   EXPECT_NE(Tool("gr encode wide.png wide.gr", &out), 0);
   EXPECT_NE(out.find("wider or taller than 2048"), std::string::npos) << out;
+  ASSERT_EQ(Run("convert -size 4x4 xc:red JPEG:photo.png", &out), 0) << out;
+  EXPECT_EQ(Tool("gr encode photo.png photo.gr", &out), 1);
+  EXPECT_NE(out.find("photo.png is neither a PNG nor a BMP file"), std::string::npos) << out;
   qvtest::WriteFile(dir / "junk.gr", std::string(100, 'x'));
   EXPECT_NE(Tool("gr decode junk.gr junk.png", &out), 0);
   EXPECT_NE(out.find("the engine would refuse this picture"), std::string::npos) << out;

@@ -41,6 +41,10 @@ bool PictureToEncode(const std::string& in, std::string* bmp) {
   std::string bytes;
   if (!ReadInput(in, &bytes)) return false;
   if (!IsPngFile(bytes)) {
+    if (bytes.compare(0, 2, "BM") != 0) {
+      Fail(in + " is neither a PNG nor a BMP file");
+      return false;
+    }
     *bmp = bytes;
     return true;
   }
