@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -64,6 +65,7 @@ TEST_F(ToolRoundTrip, ScenariosDecompileAndCompileToTheSameBytes) {
     ASSERT_EQ(Tool("scenario decompile --profile " + Profile() + " sc/" + name + " " + name + ".txt", &out), 0) << out;
     ASSERT_EQ(Tool("scenario compile --profile " + Profile() + " " + name + ".txt " + name + ".again", &out), 0) << out;
     EXPECT_EQ(qvtest::ReadFile(dir / ("sc/" + name)), qvtest::ReadFile(dir / (name + ".again"))) << name;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
     // the source the demo was compiled from comes back, its last line end included
     const std::string source = std::string(QV_SOURCE_DIR) + "/demo/script/" + fs::path(name).stem().string() + ".txt";
     EXPECT_EQ(qvtest::ReadFile(dir / (name + ".txt")), qvtest::ReadFile(source)) << name;
@@ -81,6 +83,34 @@ TEST_F(ToolRoundTrip, ASourceWithoutItsLastLineEndKeepsItThatWay) {
     ASSERT_EQ(Tool("scenario compile --profile " + Profile() + " back.txt b.dat", &out), 0) << out;
     EXPECT_EQ(qvtest::ReadFile(dir / "back.txt"), text);
     EXPECT_EQ(qvtest::ReadFile(dir / "a.dat"), qvtest::ReadFile(dir / "b.dat"));
+  }
+}
+
+// Scenario files the compiler did not make: decompiling says what would not
+// come back from the source, and where.
+TEST_F(ToolRoundTrip, DecompilingWarnsOfWhatTheSourceCannotGiveBack) {
+  struct Case {
+    const char* what;
+    std::string file, warning;
+  };
+  const Case cases[] = {
+      {"a bare line feed", qvtest::ScenarioFile(std::string("53(@I1,5)\n%\r\n\0", 15), {}),
+       "at text offset 9: a line end that is not CR LF"},
+      {"no NUL at the end", qvtest::ScenarioFile("53(@I1,5)\r\n%", {}), "at text offset 12: the text ends with no NUL byte"},
+      {"NULs of padding", qvtest::ScenarioFile(std::string("%\r\n\0\0\0\0", 7), {}),
+       "at text offset 4: the text ends with 4 NUL bytes; the compiler writes one"},
+      {"labels out of the text's order", qvtest::ScenarioFile(std::string("%\r\n%\r\n\0", 7), {{"b", 3}, {"a", 0}}),
+       "its label table is not in the compiler's form"},
+  };
+  qvtest::WriteFile(dir / "qv-profile.toml", qvtest::DefaultProfileText());
+  for (const Case& c : cases) {
+    qvtest::WriteFile(dir / "in.dat", c.file);
+    std::string out;
+    ASSERT_EQ(Tool("scenario decompile --profile qv-profile.toml in.dat in.txt", &out), 0) << c.what << "\n" << out;
+    EXPECT_NE(out.find("warning: in.dat: compiled again, the source gives other bytes " + c.warning), std::string::npos)
+        << c.what << "\n" << out;
+    ASSERT_EQ(Tool("scenario compile --profile qv-profile.toml in.txt again.dat", &out), 0) << c.what << "\n" << out;
+    EXPECT_NE(qvtest::ReadFile(dir / "again.dat"), c.file) << c.what << ": the warning is true";
   }
 }
 
