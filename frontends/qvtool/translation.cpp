@@ -437,7 +437,10 @@ bool ReadPoFile(const std::string& path, PoFile* out) {
   std::map<std::string, int> lines = MsgstrLines(bytes);
   po_message_iterator_t it = po_message_iterator(file, nullptr);
   for (po_message_t m = po_next_message(it); m; m = po_next_message(it)) {
-    if (po_message_is_obsolete(m) || po_message_msgid_plural(m)) continue;
+    if (po_message_is_obsolete(m) || po_message_msgid_plural(m)) {
+      po_message_set_msgctxt(m, nullptr);  // not used; freed here like the others
+      continue;
+    }
     const char* context = po_message_msgctxt(m);
     if (!context) {
       if (po_message_msgid(m)[0] == 0) out->header = po_message_msgstr(m);
