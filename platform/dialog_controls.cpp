@@ -252,6 +252,10 @@ void DialogModel::OnKey(DialogKey key) {
       return;
     case ControlKind::kListBox: {
       int lines = std::max(VisibleLines(*c), 1), sel = c->selected;
+      if ((c->style & kCtlTreeKeys) && (key == DialogKey::kLeft || key == DialogKey::kRight)) {
+        Notify(c->id, key == DialogKey::kLeft ? kNotifyLeft : kNotifyRight);
+        return;
+      }
       switch (key) {
         case DialogKey::kUp:
         case DialogKey::kLeft: MoveSelection(focus_, sel < 0 ? 0 : sel - 1); break;
@@ -563,6 +567,22 @@ void DialogModel::TrackbarSetPos(int id, int pos) {
 int DialogModel::TrackbarPos(int id) const {
   int i = Find(id);
   return i >= 0 && controls_[i].kind == ControlKind::kTrackbar ? controls_[i].pos : 0;
+}
+
+int DialogModel::ListTop(int id) const {
+  int i = Find(id);
+  return i < 0 ? 0 : controls_[i].top;
+}
+
+void DialogModel::ListSetTop(int id, int top) {
+  int i = Find(id);
+  if (i < 0 || controls_[i].kind != ControlKind::kListBox) return;
+  Scroll(i, top - controls_[i].top);
+}
+
+int DialogModel::ListVisibleLines(int id) const {
+  int i = Find(id);
+  return i < 0 || controls_[i].kind != ControlKind::kListBox ? 0 : VisibleLines(controls_[i]);
 }
 
 int DialogModel::Find(int id) const {

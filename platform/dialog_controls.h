@@ -23,6 +23,7 @@ enum : uint32_t {
   kCtlDisabled = 1u << 4,
   kCtlVScroll = 1u << 5,   // list box: a vertical scroll bar
   kCtlBorder = 1u << 6,    // list box: a border
+  kCtlTreeKeys = 1u << 7,  // list box shown as a tree: Left and Right go to the procedure (kNotifyLeft/Right)
 };
 enum : uint32_t { kDlgCloseBox = 1u << 0 };  // the caption has a close box (system menu)
 
@@ -91,8 +92,10 @@ struct ControlState {
 
 // What the dialog's procedure is told: a control was clicked (push button,
 // radio button; id 2 also for Escape and the close box), a list's selection,
-// the tab control's page or a trackbar's position changed.
-enum : int { kNotifyClicked = 0, kNotifySelChange = 1, kNotifyPageChange = 2, kNotifyPosChange = 3 };
+// the tab control's page or a trackbar's position changed, or Left or Right
+// was pressed in a list box shown as a tree (its procedure folds and unfolds).
+enum : int { kNotifyClicked = 0, kNotifySelChange = 1, kNotifyPageChange = 2, kNotifyPosChange = 3, kNotifyLeft = 4,
+             kNotifyRight = 5 };
 struct DialogNotice {
   int id;
   int code;
@@ -157,6 +160,9 @@ class DialogModel {
   int ListSelection(int id) const;
   int ListCount(int id) const;
   std::string ListText(int id, int index) const;
+  int ListTop(int id) const;           // the first line in view
+  void ListSetTop(int id, int top);    // kept between 0 and the last full page
+  int ListVisibleLines(int id) const;  // 0 when there is no such list
   void TrackbarSetRange(int id, int lo, int hi);  // the position is kept inside it
   void TrackbarSetPos(int id, int pos);           // no notice: the procedure's own change
   int TrackbarPos(int id) const;                  // 0 when there is no such trackbar

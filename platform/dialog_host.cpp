@@ -70,6 +70,8 @@ std::string ControlsJson(const DialogModel& m) {
       o["selected"] = c.selected;
       o["text"] = c.selected >= 0 ? c.items[c.selected] : std::string();
       o["items"] = c.items;
+      o["top"] = c.top;
+      o["rows"] = m.VisibleLines(c);
     } else if (c.kind == ControlKind::kTrackbar) {
       o["text"] = c.text;
       o["pos"] = c.pos;
@@ -259,6 +261,21 @@ int DialogListCount(Dialog* d, int id) {
 std::string DialogListText(Dialog* d, int id, int index) {
   std::lock_guard<std::mutex> lock(g_mutex);
   return Utf8ToSjis(d->model.ListText(id, index).c_str());
+}
+
+int DialogListTop(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return d->model.ListTop(id);
+}
+
+void DialogListSetTop(Dialog* d, int id, int top) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  d->model.ListSetTop(id, top);
+}
+
+int DialogListVisibleLines(Dialog* d, int id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return d->model.ListVisibleLines(id);
 }
 
 void DialogTrackbarSetRange(Dialog* d, int id, int lo, int hi) {

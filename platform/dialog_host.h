@@ -44,6 +44,9 @@ void DialogListSelect(Dialog* d, int id, int index);  // -1: none
 int DialogListSelection(Dialog* d, int id);           // -1: none
 int DialogListCount(Dialog* d, int id);
 std::string DialogListText(Dialog* d, int id, int index);
+int DialogListTop(Dialog* d, int id);  // the first line in view
+void DialogListSetTop(Dialog* d, int id, int top);  // scrolls, kept between 0 and the last full page
+int DialogListVisibleLines(Dialog* d, int id);
 void DialogTrackbarSetRange(Dialog* d, int id, int lo, int hi);
 void DialogTrackbarSetPos(Dialog* d, int id, int pos);  // tells the procedure nothing
 int DialogTrackbarPos(Dialog* d, int id);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/fs.h"
@@ -11,6 +13,8 @@
 namespace platform {
 
 namespace {
+
+std::atomic<uint32_t> g_shellDrives{0};  // a bit per letter A to Z
 
 std::string Home() {
   const char* home = std::getenv("HOME");
@@ -49,7 +53,13 @@ void MapShellFolders() {
     if (!DriveFolder(s.letter).empty()) continue;
     MakeHostFolders(s.folder);
     MapDrive(s.letter, s.folder);
+    g_shellDrives |= 1u << (s.letter - 'A');
   }
+}
+
+bool IsShellFolderDrive(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' && (g_shellDrives.load() & (1u << (letter - 'A')));
 }
 
 bool HostFileExists(const std::string& hostPath) {

@@ -17,6 +17,8 @@ std::string DesktopFolder();
 // Maps both drives (a letter the player mapped already is left as it is) and
 // makes their folders when missing.
 void MapShellFolders();
+// Whether MapShellFolders mapped the letter (a drive the player mapped is no shell folder).
+bool IsShellFolderDrive(char letter);
 
 // Host paths, for the install's record and the uninstaller: 1 when done, 0 otherwise.
 void MakeHostFolders(const std::string& hostPath);

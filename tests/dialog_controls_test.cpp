@@ -150,6 +150,39 @@ TEST(DialogModel, ListKeysMoveTheSelectionAndKeepItInView) {
   for (const DialogNotice& x : n) EXPECT_EQ(x.code, kNotifySelChange);
 }
 
+// A list shown as a tree leaves Left and Right to its procedure, which folds
+// its branches and puts the view back where it was after building it again.
+TEST(DialogModel, ATreeListTellsLeftAndRightAndItsProcedureScrollsIt) {
+  const ControlTemplate controls[] = {
+      {ControlKind::kListBox, kList, nullptr, 0, 0, 100, 52, kCtlBorder | kCtlVScroll | kCtlTreeKeys},
+      {ControlKind::kListBox, kList + 1, nullptr, 0, 60, 100, 52, kCtlBorder | kCtlVScroll},
+  };
+  const DialogResource tree{501, "tree", "", 9, 200, 140, 0, controls, std::size(controls)};
+  DialogModel m(tree, Fixed);
+  for (int id : {int(kList), kList + 1})
+    for (int i = 0; i < 20; ++i) m.ListAdd(id, "line " + std::to_string(i));
+  m.Select(kList, 3);
+  Notices(m);
+  m.OnKey(DialogKey::kRight);
+  m.OnKey(DialogKey::kLeft);
+  std::vector<DialogNotice> n = Notices(m);
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].code, kNotifyRight);
+  EXPECT_EQ(n[1].code, kNotifyLeft);
+  EXPECT_EQ(m.ListSelection(kList), 3) << "the keys leave the selection to the procedure";
+  m.Select(kList + 1, 3);
+  m.OnKey(DialogKey::kRight);
+  EXPECT_EQ(m.ListSelection(kList + 1), 4) << "in a plain list Right moves down";
+
+  EXPECT_EQ(m.ListVisibleLines(kList), 8);
+  struct Case { int asked, top; } cases[] = {{5, 5}, {12, 12}, {100, 12}, {-3, 0}};
+  for (const Case& c : cases) {
+    m.ListSetTop(kList, c.asked);
+    EXPECT_EQ(m.ListTop(kList), c.top) << c.asked << ": kept between 0 and the last full page";
+  }
+  EXPECT_EQ(m.ListSelection(kList), 3) << "scrolling selects nothing";
+}
+
 TEST(DialogModel, TheWheelAndTheScrollBarScrollWithoutSelecting) {
   DialogModel m(kDialog, Fixed);
   Fill(m, 20);

@@ -3,6 +3,7 @@
 // press, and what reaches the script's string register.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ std::vector<std::string> TreeLines(const json& dialogEvent) {
   return tree ? (*tree)["items"].get<std::vector<std::string>>() : std::vector<std::string>{};
 }
 
+int TreeField(const json& dialogEvent, const char* field) { return (*Control(dialogEvent, kTree))[field].get<int>(); }
+
 // C: holds Games\Vessa and Program Files; Q: is a disc image with Setup.
 class FolderBrowser : public ::testing::Test {
  protected:
@@ -42,11 +45,13 @@ class FolderBrowser : public ::testing::Test {
     WriteFile(drives / "src/Setup/inst01.bmp", "x");
     MakeDiscImage(drives / "src", drives / "disc.iso", "QV_DISC");
   }
-  RunResult Play(const std::string& script, const std::string& input) {
+  RunResult Play(const std::string& script, const std::string& input, std::vector<std::string> extra = {}) {
     std::erase_if(game.script, [](const auto& member) { return member.first == "QV.dat"; });
     game.AddScenario("QV.dat", script);
-    return game.Run(input, {"--drive", "C=" + (drives / "c"), "--drive", "Q=" + (drives / "disc.iso"), "--shots",
-                            shots.path, "--timeout-ms", "60000"});
+    std::vector<std::string> args = {"--drive", "C=" + (drives / "c"), "--drive", "Q=" + (drives / "disc.iso"),
+                                     "--shots", shots.path, "--timeout-ms", "60000"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return game.Run(input, args);
   }
   TestGame game;
   TempDir drives, shots;
@@ -140,6 +145,150 @@ TEST_F(FolderBrowser, OnlyAStringRegisterThatHoldsThePathReceivesIt) {
   EXPECT_EQ(errors[0].rfind("インストール先のフォルダ名が長すぎます（127バイトまで）", 0), 0u) << errors[0];
   EXPECT_EQ(tooLong.dump["C"][1], "unchanged") << "nothing is stored";
   EXPECT_EQ(tooLong.dump["I"][1], 1) << "the script goes on";
+}
+
+// Command 97 maps the application menu and the desktop as drives X: and Y:
+// for its launcher entries; a browser opened after it lists only the disks.
+class FolderBrowserAfterRegistering : public FolderBrowser {
+ protected:
+  void SetUp() override {
+    FolderBrowser::SetUp();
+    setenv("HOME", home.path.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    game.loose["QVUninst.exe"] = "the uninstaller's stand-in\n";
+    MakeFolders(home / "mine/Games");
+  }
+  TempDir home;
+};
+
+TEST_F(FolderBrowserAfterRegistering, TheShellFolderDrivesAreNoDisksButAPlayersXStays) {
+  const std::string script = "51(@C2,C:\\Games\\)\n97(0,@C2)\n51(@C1,unchanged)\n93(@C1)\n53(@I1,1)\n%\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"shell folders only", {}, {"＋ ローカル ディスク (C:)", "＋ QV_DISC (Q:)", "＋ ローカル ディスク (Z:)"}},
+      {"X: mapped by the player",
+       {"--drive", "X=" + (home / "mine")},
+       {"＋ ローカル ディスク (C:)", "＋ QV_DISC (Q:)", "＋ ローカル ディスク (X:)", "＋ ローカル ディスク (Z:)"}},
+  };
+  for (const Case& c : cases) {
+    // the line before Z: is Q: (refused: a disc) or the player's X:, which is taken
+    RunResult r = Play(script, "answer cancel\nidle 5000\nselect 1003 " + std::to_string(c.lines.size() - 2) +
+                                   "\nidle 100\npress 1\nidle 5000\n", c.extra);
+    ASSERT_EQ(r.exitCode, 1) << c.name << r.stderrText;
+    std::vector<json> events = BrowserEvents(r);
+    ASSERT_FALSE(events.empty()) << c.name << r.stderrText;
+    EXPECT_EQ(TreeLines(events.front()), c.lines) << c.name;
+    const bool players = !c.extra.empty();
+    EXPECT_EQ(EventTexts(r, "errorbox"),
+              players ? std::vector<std::string>{} : std::vector<std::string>{"ＨＤ以外にはインストールできません"})
+        << c.name;
+    EXPECT_EQ(r.dump["C"][1], players ? "X:\\" : "unchanged") << c.name;
+  }
+}
+
+// C: holds forty folders F00 to F39; F05 holds thirty, F30 and F31 three each.
+class LongFolderTree : public FolderBrowser {
+ protected:
+  void SetUp() override {
+    FolderBrowser::SetUp();
+    for (int i = 0; i < 40; ++i) MakeFolders(drives / ("c/F" + Two(i)));
+    for (int i = 0; i < 30; ++i) MakeFolders(drives / ("c/F05/S" + Two(i)));
+    for (const char* parent : {"F30", "F31"})
+      for (const char* child : {"a", "b", "c"}) MakeFolders(drives / (std::string("c/") + parent + "/" + child));
+  }
+  static std::string Two(int i) { return std::string(1, char('0' + i / 10)) + char('0' + i % 10); }
+};
+
+// What the tree shows when the browser last changed: the selection stays in
+// view, on its row, its three folders shown below it.
+TEST_F(LongFolderTree, OpeningAFolderFarDownKeepsItWhereItWasOnScreen) {
+  // C: open (F00 on line 1 ... F39 on line 40), wheeled down ten notches of three lines: F29 heads the view
+  std::string wheel = "select 1003 0\nidle 100\nmove 400 300\n";
+  for (int i = 0; i < 10; ++i) wheel += "wheel down\n";
+  RunResult wheeled = Play(kScript, wheel + "idle 100\nselect 1003 31\nidle 5000\nshot wheeled\n");
+  std::vector<json> events = BrowserEvents(wheeled);
+  ASSERT_GE(events.size(), 3u) << wheeled.stderrText;
+  const json& scrolled = events[events.size() - 2];
+  const int rows = TreeField(scrolled, "rows");
+  ASSERT_GE(rows, 8) << "the tree shows a fair number of lines";
+  ASSERT_EQ(TreeField(scrolled, "top"), 30);
+  const json& opened = events.back();
+  EXPECT_EQ(TreeLines(opened)[31], "　－ F30");
+  EXPECT_EQ(TreeField(opened, "selected"), 31);
+  EXPECT_EQ(TreeField(opened, "top"), 30) << "the view stays where it was: F30's folders fit below it";
+
+  // F05 opened, then F30 chosen at the foot of the view: F05 closes above it,
+  // F30 moves up 30 lines, and the view follows it and shows its folders
+  RunResult closedAbove = Play(kScript, "select 1003 0\nidle 100\nselect 1003 6\nidle 100\nselect 1003 61\nidle 5000\n");
+  events = BrowserEvents(closedAbove);
+  ASSERT_GE(events.size(), 4u) << closedAbove.stderrText;
+  ASSERT_EQ(TreeLines(events[events.size() - 2])[61], "　＋ F30") << "F30 below F05's folders";
+  ASSERT_EQ(TreeField(events[events.size() - 2], "top"), 6) << "F05 heads the view to show its folders";
+  const json& rebuilt = events.back();
+  EXPECT_EQ(TreeLines(rebuilt)[31], "　－ F30");
+  EXPECT_EQ(TreeField(rebuilt, "selected"), 31);
+  const int top = TreeField(rebuilt, "top");
+  EXPECT_LE(top, 31) << "the selection is in view";
+  EXPECT_GE(top + rows - 1, 34) << "and so are its three folders";
+  EXPECT_EQ(top, 34 - rows + 1) << "scrolled no further than they need";
+}
+
+// Keys in the tree: Right opens a closed folder, else goes to its first
+// folder; Left closes an open one, else goes to its parent; Home and End.
+TEST_F(FolderBrowser, LeftAndRightFoldTheTreeAndWalkItsLevels) {
+  const std::vector<std::string> driveC = {"－ ローカル ディスク (C:)", "　＋ Games", "　　 Program Files",
+                                           "＋ QV_DISC (Q:)", "＋ ローカル ディスク (Z:)"};
+  const std::vector<std::string> games = {"－ ローカル ディスク (C:)", "　－ Games", "　　　 Vessa",
+                                          "　　 Program Files", "＋ QV_DISC (Q:)", "＋ ローカル ディスク (Z:)"};
+  const std::vector<std::string> shut = {"＋ ローカル ディスク (C:)", "＋ QV_DISC (Q:)", "＋ ローカル ディスク (Z:)"};
+  struct Case {
+    const char* keys;
+    const char* selected;  // the status text's folder
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", "C:\\", driveC},
+      {"LEFT", "C:\\", shut},
+      {"LEFT LEFT", "C:\\", shut},
+      {"LEFT RIGHT", "C:\\", driveC},
+      {"RIGHT", "C:\\Games", games},
+      {"RIGHT RIGHT", "C:\\Games\\Vessa", games},
+      {"RIGHT RIGHT RIGHT", "C:\\Games\\Vessa", games},
+      {"RIGHT RIGHT LEFT", "C:\\Games", games},
+      {"RIGHT LEFT", "C:\\Games", {"－ ローカル ディスク (C:)", "　＋ Games", "　　 Program Files", "＋ QV_DISC (Q:)",
+                                   "＋ ローカル ディスク (Z:)"}},
+      {"RIGHT LEFT LEFT", "C:\\", driveC},
+      {"RIGHT RIGHT HOME", "C:\\", driveC},
+      {"END", "Z:\\", {"＋ ローカル ディスク (C:)", "＋ QV_DISC (Q:)", "－ ローカル ディスク (Z:)"}},
+  };
+  for (const Case& c : cases) {
+    std::string input = "select 1003 0\nidle 100\n";
+    std::string keys = c.keys;
+    for (size_t at = 0; at < keys.size();) {
+      size_t end = keys.find(' ', at);
+      if (end == std::string::npos) end = keys.size();
+      input += "key " + keys.substr(at, end - at) + "\nidle 100\n";
+      at = end + 1;
+    }
+    RunResult r = Play(kScript, input + "idle 5000\npress 1\nidle 5000\n");
+    std::vector<json> events = BrowserEvents(r);
+    ASSERT_FALSE(events.empty()) << c.keys << r.stderrText;
+    // the last event before OK closed it
+    const json& last = events.back();
+    std::vector<std::string> lines = TreeLines(last);
+    if (std::string(c.keys) == "END") lines.resize(3);  // the game's own folders below Z:
+    EXPECT_EQ(lines, c.lines) << c.keys;
+    EXPECT_EQ((*Control(last, kStatus))["text"], std::string("作成予定フォルダ：") + c.selected + "PELL\\Windrill")
+        << c.keys;
+    const int selected = TreeField(last, "selected");
+    ASSERT_GE(selected, 0) << c.keys;
+    EXPECT_EQ(TreeLines(last)[selected], (*Control(last, kTree))["text"]) << c.keys;
+    std::string want = c.selected;
+    EXPECT_EQ(r.dump["C"][1], want.size() == 3 ? want : want + "\\") << c.keys << ": OK takes the selection";
+  }
 }
 
 }  // namespace

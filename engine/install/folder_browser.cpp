@@ -15,6 +15,7 @@
 #include "platform/dialog_host.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
+#include "platform/shell_folders.h"
 
 namespace qv {
 
@@ -32,16 +33,23 @@ constexpr size_t kStringRegisterText = kStringRegisterSize - 1;  // less the ter
 constexpr ControlTemplate kBrowserControls[] = {
     {ControlKind::kStatic, kIdTitle, "インストール先ディレクトリ指定", 7, 6, 212, 9, 0},
     {ControlKind::kStatic, kIdStatus, nullptr, 7, 18, 212, 18, 0},
-    {ControlKind::kListBox, kIdTree, nullptr, 7, 38, 212, 128, platform::kCtlBorder | platform::kCtlVScroll},
+    {ControlKind::kListBox, kIdTree, nullptr, 7, 38, 212, 128, platform::kCtlBorder | platform::kCtlVScroll | platform::kCtlTreeKeys},
     {ControlKind::kButton, kIdOk, "OK", 115, 172, 50, 14, platform::kCtlDefault},
     {ControlKind::kButton, kIdCancel, "キャンセル", 169, 172, 50, 14, 0},
 };
 const platform::DialogResource kBrowserDialog{kBrowserDialogId, "フォルダの参照", "ＭＳ Ｐゴシック", 9, 226, 193,
                                               platform::kDlgCloseBox, kBrowserControls, std::size(kBrowserControls)};
 
+struct TreeLine {
+  std::string path;  // the folder the line stands for ("C:\" for a drive)
+  int depth = 0;
+  bool folders = false, open = false;  // it has folders inside; they are shown
+};
+
 struct Browser {
-  std::string selected;                // Shift-JIS path of the selected folder ("C:\" for a drive); "" none
-  std::vector<std::string> linePaths;  // the folder of each line of the tree
+  std::string selected;  // Shift-JIS path of the selected folder; "" none
+  bool selectedShut = false;  // the selected folder was folded with Left
+  std::vector<TreeLine> lines;
 };
 
 bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] == ':'; }
@@ -50,10 +58,26 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
   return IsDriveRoot(folder) ? folder + name : folder + "\\" + name;
 }
 
+std::string ParentPath(const std::string& path) {
+  size_t cut = path.rfind('\\');
+  if (IsDriveRoot(path) || cut == std::string::npos) return "";
+  return cut == 2 ? path.substr(0, 3) : path.substr(0, cut);
+}
+
 // Whether path is the selected folder or one on the way to it.
 bool OnSelectedPath(const Browser& b, const std::string& path) {
   if (b.selected.compare(0, path.size(), path) != 0) return false;
   return b.selected.size() == path.size() || IsDriveRoot(path) || b.selected[path.size()] == '\\';
+}
+
+bool ShownOpen(const Browser& b, const std::string& path) {
+  return OnSelectedPath(b, path) && !(b.selectedShut && path == b.selected);
+}
+
+// The desktop's folders mapped as drives for the launcher entries are no
+// disks of the player's: the tree leaves them out and no install goes there.
+bool ListedDrive(char letter) {
+  return platform::QueryDriveType(letter) != platform::DriveType::kNone && !platform::IsShellFolderDrive(letter);
 }
 
 std::string DriveName(char letter) {
@@ -68,27 +92,46 @@ std::string DriveName(char letter) {
 void AddBranch(Dialog* d, Browser* b, const std::string& path, const std::string& name, int depth) {
   std::vector<std::string> children;
   platform::ListFolders(path.c_str(), &children);
-  const bool open = OnSelectedPath(*b, path);
-  std::string line;
-  for (int k = 0; k < depth; ++k) line += J("　");
-  line += children.empty() ? J("　") : open ? J("－") : J("＋");
-  line += " " + name;
-  platform::DialogListAdd(d, kIdTree, line.c_str());
-  b->linePaths.push_back(path);
-  if (!open) return;
+  TreeLine line{path, depth, !children.empty(), !children.empty() && ShownOpen(*b, path)};
+  std::string text;
+  for (int k = 0; k < depth; ++k) text += J("　");
+  text += !line.folders ? J("　") : line.open ? J("－") : J("＋");
+  text += " " + name;
+  platform::DialogListAdd(d, kIdTree, text.c_str());
+  b->lines.push_back(line);
+  if (!line.open) return;
   for (const std::string& child : children) AddBranch(d, b, ChildPath(path, child), child, depth + 1);
 }
 
+int LineOf(const Browser& b, const std::string& path) {
+  for (size_t k = 0; k < b.lines.size(); ++k)
+    if (b.lines[k].path == path) return static_cast<int>(k);
+  return -1;
+}
+
+// The first line in view after the tree is built again: the selection stays
+// on the row it was on, then the view scrolls on to show the folders it
+// opened, as far as that keeps the selection itself in view.
+int TopAfterRebuild(const Browser& b, int selectedLine, int row, int rows) {
+  if (selectedLine < 0 || row < 0) return 0;
+  int top = selectedLine - row;
+  int last = selectedLine;
+  const int depth = b.lines[selectedLine].depth;
+  while (last + 1 < static_cast<int>(b.lines.size()) && b.lines[last + 1].depth > depth) ++last;
+  if (last >= top + rows) top = std::min(selectedLine, last - rows + 1);
+  return top;
+}
+
 void ShowTree(Dialog* d, Browser* b) {
+  const int before = platform::DialogListSelection(d, kIdTree);
+  const int row = before < 0 ? -1 : before - platform::DialogListTop(d, kIdTree);
   platform::DialogListReset(d, kIdTree);
-  b->linePaths.clear();
-  int selectedLine = -1;
-  for (char letter : platform::MappedDriveLetters()) {
-    if (platform::QueryDriveType(letter) == platform::DriveType::kNone) continue;
-    AddBranch(d, b, std::string(1, letter) + ":\\", DriveName(letter), 0);
-  }
-  for (size_t k = 0; k < b->linePaths.size(); ++k)
-    if (b->linePaths[k] == b->selected) selectedLine = static_cast<int>(k);
+  b->lines.clear();
+  for (char letter : platform::MappedDriveLetters())
+    if (ListedDrive(letter)) AddBranch(d, b, std::string(1, letter) + ":\\", DriveName(letter), 0);
+  const int selectedLine = LineOf(*b, b->selected);
+  const int rows = platform::DialogListVisibleLines(d, kIdTree);
+  platform::DialogListSetTop(d, kIdTree, TopAfterRebuild(*b, selectedLine, row, rows));
   platform::DialogListSelect(d, kIdTree, selectedLine);
 }
 
@@ -98,18 +141,52 @@ void ShowStatus(Dialog* d, const Browser& b) {
   platform::DialogSetText(d, kIdStatus, b.selected.empty() ? "" : status);
 }
 
+void Choose(Dialog* d, Browser* b, const std::string& path) {
+  b->selected = path;
+  b->selectedShut = false;
+  ShowTree(d, b);
+  ShowStatus(d, *b);
+}
+
+// Right opens a closed folder, else goes to its first folder; Left closes an
+// open one, else goes to the folder it lies in.
+void FoldKey(Dialog* d, Browser* b, int code) {
+  const int at = LineOf(*b, b->selected);
+  if (at < 0) return;
+  const TreeLine line = b->lines[at];
+  if (code == platform::kNotifyRight) {
+    if (!line.folders) return;
+    if (line.open) {
+      Choose(d, b, b->lines[at + 1].path);
+      return;
+    }
+    b->selectedShut = false;
+    ShowTree(d, b);
+    return;
+  }
+  if (line.open) {
+    b->selectedShut = true;
+    ShowTree(d, b);
+    return;
+  }
+  const std::string parent = ParentPath(line.path);
+  if (!parent.empty()) Choose(d, b, parent);
+}
+
 bool BrowserProcedure(Dialog* d, DialogMessage m, int id, int code, void* param) {
   Browser* b = static_cast<Browser*>(param);
   if (m == DialogMessage::kInit) {
     ShowTree(d, b);
     return true;
   }
+  if (id == kIdTree && (code == platform::kNotifyLeft || code == platform::kNotifyRight)) {
+    FoldKey(d, b, code);
+    return true;
+  }
   if (id == kIdTree && code == platform::kNotifySelChange) {
     int line = platform::DialogListSelection(d, kIdTree);
-    if (line < 0 || line >= static_cast<int>(b->linePaths.size())) return true;
-    b->selected = b->linePaths[line];
-    ShowTree(d, b);
-    ShowStatus(d, *b);
+    if (line < 0 || line >= static_cast<int>(b->lines.size())) return true;
+    Choose(d, b, b->lines[line].path);
     return true;
   }
   if (id == kIdOk) {
@@ -129,7 +206,7 @@ bool BrowserProcedure(Dialog* d, DialogMessage m, int id, int code, void* param)
 // The chosen folder goes into the string register when it lies on a fixed disk.
 void StoreChosenFolder(const char* target, std::string path) {
   if (!IsDriveRoot(path)) path += "\\";
-  if (platform::QueryDriveType(path[0]) != platform::DriveType::kFixed) {
+  if (platform::QueryDriveType(path[0]) != platform::DriveType::kFixed || platform::IsShellFolderDrive(path[0])) {
     ErrorBox(J("ＨＤ以外にはインストールできません"));
     return;
   }
