@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,8 +63,21 @@ struct Pack {
   PackKind kind;
   bool present = false;
   std::unique_ptr<qv::PackRecord> record = std::make_unique<qv::PackRecord>();
-  std::string data;  // the data file's bytes
+  std::string dataPath;  // the data file, read member by member: a pack of pictures runs to hundreds of MB
+  uint64_t dataSize = 0;
 };
+
+// The first n bytes of a file (all of it when shorter).
+using Reader = std::function<std::string(uint64_t n)>;
+
+std::string ReadPart(const std::string& path, uint64_t offset, uint64_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string out(n, '\0');
+  in.seekg(static_cast<std::streamoff>(offset));
+  in.read(out.data(), static_cast<std::streamsize>(n));
+  out.resize(in ? n : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return out;
+}
 
 std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis.data(), sjis.size()); }
 
@@ -75,31 +90,31 @@ bool EndsWithNoCase(const std::string& name, const char* suffix) {
   return true;
 }
 
-// Why a member's bytes would not decode as its kind, or "".
-std::string DecodeProblem(PackKind kind, const std::string& name, const std::string& bytes, bool loose) {
+// Why a member or loose file of size bytes would not decode as its kind, or "".
+std::string DecodeProblem(PackKind kind, const std::string& name, uint64_t size, const Reader& read, bool loose) {
   if (kind == PackKind::kPictures) {
-    std::string bmp = bytes;
+    const char* problem = nullptr;
     if (EndsWithNoCase(name, ".gr")) {
-      if (bytes.size() > qv::kLzssFileLimit) return "a GR file over 4,000,000 bytes";
-      bmp = GrToBmp(bytes);
-    } else if (!EndsWithNoCase(name, ".bmp")) {
-      return "";  // the engine looks up pictures as .bmp and .gr only
-    }
-    const char* problem = LoaderProblem(bmp);
+      if (size > qv::kLzssFileLimit) return "a GR file over 4,000,000 bytes";
+      problem = LoaderProblem(GrToBmp(read(size)));
+    } else if (EndsWithNoCase(name, ".bmp")) {
+      problem = LoaderProblem(read(kBmpHeadersBytes), size);  // the headers and the size tell
+    }  // the engine looks up pictures as .bmp and .gr only
     return problem ? std::string("the picture loader refuses it: ") + problem : "";
   }
   if (kind == PackKind::kSounds) {
     if (!EndsWithNoCase(name, ".wav")) return "";
-    if (bytes.size() > qv::kWaveBufferSize)
-      return std::to_string(bytes.size()) + " bytes, larger than the engine's 2,048,000-byte sound buffer: " +
+    if (size > qv::kWaveBufferSize)
+      return std::to_string(size) + " bytes, larger than the engine's 2,048,000-byte sound buffer: " +
              (loose ? "it is cut there" : "the engine refuses it");
+    std::string bytes = read(size);
     std::vector<int16_t> pcm;
     if (!qv::DecodeWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &pcm))
       return "not a sound the engine can play";
     return "";
   }
-  if (bytes.size() < static_cast<size_t>(qv::kLabelTableBytes) || bytes.size() > static_cast<size_t>(qv::kStagingSize))
-    return "a scenario is 136,000 to 3,000,000 bytes, this one " + std::to_string(bytes.size());
+  if (size < static_cast<uint64_t>(qv::kLabelTableBytes) || size > static_cast<uint64_t>(qv::kStagingSize))
+    return "a scenario is 136,000 to 3,000,000 bytes, this one " + std::to_string(size);
   return "";
 }
 
@@ -123,7 +138,10 @@ void OpenPack(const std::string& game, Pack* pack, Findings* out) {
     default: out->Add(base + ".idx", 0, "no memory to read the index"); return;
   }
   pack->present = true;
-  if (!platform::ReadHostFile(game + "/" + base + ".pak", &pack->data)) {
+  pack->dataPath = game + "/" + base + ".pak";
+  std::error_code ec;
+  pack->dataSize = fs::file_size(pack->dataPath, ec);
+  if (ec || !std::ifstream(pack->dataPath, std::ios::binary)) {
     out->Add(base + ".pak", 0, "the pack's data file cannot be read");
     return;
   }
@@ -131,14 +149,15 @@ void OpenPack(const std::string& game, Pack* pack, Findings* out) {
     const qv::PackEntry& e = pack->record->index[i];
     if (e.name[0] == 0) continue;
     std::string name = Utf8(e.name);
-    if (static_cast<uint64_t>(e.offset) + e.size > pack->data.size()) {
+    if (static_cast<uint64_t>(e.offset) + e.size > pack->dataSize) {
       out->Add(base + ".pak", 0, "member " + name + " reaches past the end of the data file");
       continue;
     }
     if (qv::PackFindEntry(pack->record.get(), e.name) != i) {
       out->Add(base + ".idx", 0, "member " + name + " is hidden by an earlier entry whose name begins with it");
     }
-    std::string problem = DecodeProblem(pack->kind, e.name, pack->data.substr(e.offset, e.size), false);
+    const Reader read = [&](uint64_t n) { return ReadPart(pack->dataPath, e.offset, std::min<uint64_t>(n, e.size)); };
+    std::string problem = DecodeProblem(pack->kind, e.name, e.size, read, false);
     if (!problem.empty()) out->Add(base + ".pak", 0, "member " + name + ": " + problem);
   }
 }
@@ -156,14 +175,17 @@ void CheckLooseFiles(const std::string& game, Findings* out) {
       if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files) {
-      std::string name = path.filename().string(), bytes;
+      std::string name = path.filename().string();
       if (name.rfind("CgPack.", 0) == 0 || name.rfind("WavePack.", 0) == 0) continue;
       std::string where = std::string(f.folder) + "/" + name;
-      if (!platform::ReadHostFile(path.string(), &bytes)) {
+      std::error_code sizeError;
+      const uint64_t size = fs::file_size(path, sizeError);
+      if (sizeError || !std::ifstream(path, std::ios::binary)) {
         out->Add(where, 0, "cannot be read");
         continue;
       }
-      std::string problem = DecodeProblem(f.kind, name, bytes, true);
+      const Reader read = [&](uint64_t n) { return ReadPart(path.string(), 0, std::min(n, size)); };
+      std::string problem = DecodeProblem(f.kind, name, size, read, true);
       if (!problem.empty()) out->Add(where, 0, problem);
     }
   }
@@ -585,9 +607,10 @@ void ReadScenarios(Game* game, Findings* out) {
   Pack& pack = game->scripts();
   if (pack.present) {
     for (const qv::PackEntry& e : pack.record->index) {
-      if (e.name[0] == 0 || static_cast<uint64_t>(e.offset) + e.size > pack.data.size()) continue;
+      if (e.name[0] == 0 || static_cast<uint64_t>(e.offset) + e.size > pack.dataSize) continue;
       Scenario s;
-      if (ReadScenario(Utf8(e.name), pack.data.substr(e.offset, e.size), &s, out)) game->scenarios[e.name] = std::move(s);
+      if (ReadScenario(Utf8(e.name), ReadPart(pack.dataPath, e.offset, e.size), &s, out))
+        game->scenarios[e.name] = std::move(s);
     }
   }
   std::error_code ec;

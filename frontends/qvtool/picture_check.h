@@ -11,16 +11,20 @@
 
 constexpr size_t kBmpHeadersBytes = 54;  // file header and info header
 
-// Why the loader would refuse this BMP file image, or nullptr.
-inline const char* LoaderProblem(const std::string& bmp) {
-  if (bmp.size() < kBmpHeadersBytes) return "shorter than the 54 bytes of BMP headers";
-  if (bmp.size() > qv::kPictureFileBytes) return "larger than the loader's 2,000,000-byte picture buffer";
+// Why the loader would refuse a BMP file of fileSize bytes that begins with
+// headers (its first 54 bytes, or all of a shorter file), or nullptr.
+inline const char* LoaderProblem(const std::string& headers, uint64_t fileSize) {
+  if (fileSize < kBmpHeadersBytes || headers.size() < kBmpHeadersBytes) return "shorter than the 54 bytes of BMP headers";
+  if (fileSize > qv::kPictureFileBytes) return "larger than the loader's 2,000,000-byte picture buffer";
   qv::BitmapInfoHeader header;
-  std::memcpy(&header, bmp.data() + 14, sizeof header);
+  std::memcpy(&header, headers.data() + 14, sizeof header);
   const char* problem = nullptr;
-  qv::CheckPictureHeader(header, static_cast<uint32_t>(bmp.size() - kBmpHeadersBytes), &problem);
+  qv::CheckPictureHeader(header, static_cast<uint32_t>(fileSize - kBmpHeadersBytes), &problem);
   return problem;
 }
+
+// Why the loader would refuse this BMP file image, or nullptr.
+inline const char* LoaderProblem(const std::string& bmp) { return LoaderProblem(bmp, bmp.size()); }
 
 // The whole file a GR picture decodes to (every two input bytes give at most 18).
 inline std::string GrToBmp(const std::string& gr) {
