@@ -431,6 +431,32 @@ TEST_F(Install, StartingTheGameIsTracedAndClosesTheEngine) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
+// The installed folder is read into 255 bytes, its terminator included: a
+// folder that does not fit, or none at all, is told and the script goes on.
+TEST_F(Install, WithoutAReadableInstallFolderTheGameIsNotStarted) {
+  auto folderOf = [](size_t bytes) { return "C:\\" + std::string(bytes - 4, 'a') + "\\"; };
+  struct Case {
+    std::string registry;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"{}", "キーが取得できませんでした"},
+      {json{{"HKLM", {{"software\\vessa\\quorvane", {{"InstFolder", folderOf(254)}}}}}}.dump(),
+       folderOf(254) + "Vessa\\QV\\QV.exe"},
+      {json{{"HKLM", {{"software\\vessa\\quorvane", {{"InstFolder", folderOf(255)}}}}}}.dump(),
+       "キーが取得できませんでした"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.substr(0, 40));
+    WriteFile(work / "registry.json", c.registry);
+    RunResult r = Play("99(0)\n53(@I8,1)\n");
+    EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{c.message});
+    const bool starts = c.message.find("QV.exe") != std::string::npos;
+    EXPECT_EQ(TraceEvents(r, "start").size(), starts ? 1u : 0u);
+    EXPECT_EQ(r.dump["I"][8], starts ? 0 : 1) << "the script goes on unless the game was started";
+  }
+}
+
 TEST_F(Install, TheStartedGameRunsFromItsInstalledFolder) {
   // the disc is a game itself: the install copies its packs and profile from
   // the image; the started copy finds no disc drive and halts

@@ -34,6 +34,7 @@ constexpr const char* kTitle = "Quorvane";
 constexpr const char* kShellFoldersKey = "software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kUninstallerName = "QVUninst.exe";
 constexpr uint32_t kUninstallerWaitMs = 1000;
+constexpr uint32_t kInstFolderReadBytes = 255;
 
 std::string WithBackslash(std::string path) {
   if (path.empty() || path.back() != '\\') path += '\\';
@@ -171,8 +172,9 @@ int WaitForUninstaller(platform::ProgramHandle program) {
 
 int StartInstalledGame() {
   char folder[256];
+  // the folder is read into 255 bytes, its terminator included
   if (!platform::RegistryReadString(platform::kLocalMachine, ProductKey().c_str(), "InstFolder", folder,
-                                    sizeof folder)) {
+                                    kInstFolderReadBytes)) {
     ErrorBox(J("キーが取得できませんでした"));
     return 1;
   }
