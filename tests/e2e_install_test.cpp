@@ -27,7 +27,7 @@ uint16_t StripPixel(int strip, int row) {
 std::string BarPicture() {
   return Bmp16(800, 600, [](int x, int y) -> uint16_t { return x < 72 && y < 400 ? StripPixel(x / 24, y) : 0; });
 }
-constexpr uint16_t kPictureTwo = 0x03E0;
+constexpr uint16_t kPictureTwo = 0x03E0, kPictureThree = 0x001F;
 
 std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
@@ -215,19 +215,33 @@ TEST_F(Install, CopiesFromTheDiscImageFoundByItsLabel) {
 }
 
 TEST_F(Install, PicturesChangeOnlyWhenThereIsMoreThanOne) {
+  game.cg.push_back({"inst03.bmp", SolidBmp16(800, 600, kPictureThree)});
   struct Case {
-    int pictures;
+    int pictures, total;
     std::vector<int> changes;
     uint16_t centre;
   };
-  for (const Case& c : {Case{1, {}, 0}, Case{2, {2}, kPictureTwo}}) {
+  // three pictures of 6,666 bytes each: the first two chunks each bring the
+  // next one, and the last picture stays for the rest
+  for (const Case& c : {Case{1, 50000, {}, 0}, Case{2, 50000, {2}, kPictureTwo},
+                        Case{3, 20000, {2, 3}, kPictureThree}}) {
     SCOPED_TRACE(c.pictures);
-    RunResult r = Play("94(" + std::to_string(c.pictures) + ",50000)\n" + kCopyBig);
+    RunResult r = Play("94(" + std::to_string(c.pictures) + "," + std::to_string(c.total) + ")\n" + kCopyBig);
     ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
     std::vector<int> changes;
-    for (const json& e : TraceEvents(r, "install"))
-      if (e.value("step", "") == "picture") changes.push_back(e.value("picture", 0));
+    int firstChange = -1, copied = -1;
+    for (const json& e : TraceEvents(r, "install")) {
+      if (e.value("step", "") == "picture") {
+        changes.push_back(e.value("picture", 0));
+        if (firstChange < 0) firstChange = e.value("t", 0);
+      } else {
+        copied = e.value("t", 0);
+      }
+    }
     EXPECT_EQ(changes, c.changes);
+    if (!changes.empty()) {
+      EXPECT_GE(copied - firstChange, 160 * static_cast<int>(changes.size())) << "each dissolve takes 8 steps of 20 ms";
+    }
     EXPECT_EQ(Pixel(400, 300), c.centre);
     EXPECT_EQ(Pixel(82, 30), StripPixel(1, 0)) << "the file bar is drawn full on either picture";
   }
