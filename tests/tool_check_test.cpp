@@ -128,6 +128,16 @@ TEST(ToolCheck, CleanFixturePassesAndEachFaultIsFoundAtItsLine) {
   }
 }
 
+// Lines are those of the decompiled source, which keeps a bare line feed as
+// a line end of its own.
+TEST(ToolCheck, LinesCountBareLineFeedsAsTheSourceDoes) {
+  CheckGame game("*start\n%\n");
+  game.game.script.push_back({"LF.dat", qvtest::ScenarioFile(std::string("53(@I1,5)\n53(@I2,5)\r\n7(1)\r\n\0", 28), {})});
+  std::string output;
+  EXPECT_EQ(game.Check(&output), 1) << output;
+  EXPECT_EQ(output, "LF.dat:3: command 7 does not exist\n");
+}
+
 TEST(ToolCheck, PacksAndMembersThatDoNotOpenOrDecode) {
   struct Case {
     const char* what;

@@ -106,6 +106,20 @@ TEST(ToolText, ExportWritesEveryTextWithItsContextSpeakerAndSourceLine) {
   for (const char* entry : expected) EXPECT_NE(po.find(entry), std::string::npos) << entry << "\n---\n" << po;
 }
 
+TEST(ToolText, SourceLinesCountBareLineFeedsAsTheDecompiledSourceDoes) {
+  qvtest::TestGame game;
+  game.script.push_back({"LF.dat", qvtest::ScenarioFile(std::string("53(@I1,5)\n!1\"a\"\r\n\0", 19), {})});
+  const std::string dir = game.Build();
+  std::string out;
+  ASSERT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text export --profile '" + dir + "/qv-profile.toml' '" + dir + "' '" +
+                                   dir + "/t.po'",
+                               &out),
+            0)
+      << out;
+  EXPECT_NE(qvtest::ReadFile(dir + "/t.po").find("#: LF.dat:2\nmsgctxt \"LF.dat:1\"\n"), std::string::npos)
+      << qvtest::ReadFile(dir + "/t.po");
+}
+
 TEST(ToolText, AnImportWithoutTranslationsChangesNoByte) {
   TextGame g;
   std::string out, idx = qvtest::ReadFile(g.game.dir.path + "/Script/ScPack.idx"), pak = g.Pack();

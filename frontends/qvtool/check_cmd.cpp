@@ -219,11 +219,12 @@ bool ReadScenario(const std::string& file, const std::string& bytes, Scenario* s
   return true;
 }
 
-// The line of the decompiled source that holds text position p.
+// The line of the decompiled source that holds text position p: one per line
+// feed before it (a bare one too, which the source keeps), one per label at or before it.
 int SourceLine(const Scenario& s, int32_t p) {
   int line = 1;
-  for (int32_t i = 0; i + 1 < p && i + 1 < static_cast<int32_t>(s.text.size()); ++i) {
-    if (s.text[i] == '\r' && s.text[i + 1] == '\n') ++line;
+  for (int32_t i = 0; i < p && i < static_cast<int32_t>(s.text.size()); ++i) {
+    if (s.text[i] == '\n') ++line;
   }
   for (int32_t q : s.labelPositions) {
     if (q >= 0 && q <= p) ++line;

@@ -54,12 +54,13 @@ std::string Trimmed(const std::string& t) {
   return a == std::string::npos ? "" : t.substr(a, b - a + 1);
 }
 
-// Lines of the decompiled source: one per CR LF before a position, one per label at or before it.
+// Lines of the decompiled source: one per line feed before a position (a bare
+// one too, which the source keeps), one per label at or before it.
 class SourceLines {
  public:
   explicit SourceLines(const ScenarioFile& s) {
-    for (size_t i = 0; i + 1 < s.text.size(); ++i)
-      if (s.text[i] == '\r' && s.text[i + 1] == '\n') lineEnds_.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < s.text.size(); ++i)
+      if (s.text[i] == '\n') lineEnds_.push_back(static_cast<int32_t>(i));
     const auto* entries = reinterpret_cast<const qv::LabelEntry*>(s.table.data());
     for (int i = 0; i < qv::kLabelEntries && entries[i].name[0] != 0; ++i) labels_.push_back(entries[i].position);
     std::sort(labels_.begin(), labels_.end());
