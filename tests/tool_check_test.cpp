@@ -207,11 +207,13 @@ TEST(ToolCheck, PacksAndMembersThatDoNotOpenOrDecode) {
 TEST(ToolCheck, JsonListsTheFindings) {
   CheckGame game("*start\n7(1)\nG\"ラベル\"\n");
   game.game.loose["WAVE/gong.wav"] = "RIFF";  // a finding about a file as a whole: line 0
+  game.game.loose["WAVE/\x83\x65.wav"] = "RIFF";  // a file name in Shift-JIS, not UTF-8
   std::string output;
   ASSERT_EQ(game.Check(&output, "--json 2>/dev/null"), 1) << output;
   nlohmann::json j = nlohmann::json::parse(output);
-  ASSERT_EQ(j["count"], 3);
-  ASSERT_EQ(j["findings"].size(), 3u);
+  ASSERT_EQ(j["count"], 4);
+  ASSERT_EQ(j["findings"].size(), 4u);
+  EXPECT_EQ(j["findings"][3]["file"], "WAVE/\xEF\xBF\xBD\x65.wav");
   EXPECT_EQ(j["findings"][0]["file"], "QV.dat");
   EXPECT_EQ(j["findings"][0]["line"], 2);
   EXPECT_EQ(j["findings"][1]["line"], 3);

@@ -630,7 +630,9 @@ void Print(const Findings& f, bool json) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
     for (const Finding& x : f.list) list.push_back({{"file", x.file}, {"line", x.line}, {"message", x.message}});
-    std::printf("%s\n", nlohmann::json{{"findings", list}, {"count", f.list.size()}}.dump(2).c_str());
+    // a host file name need not be UTF-8 (one copied from a disc in Shift-JIS): shown with U+FFFD
+    nlohmann::json report{{"findings", list}, {"count", f.list.size()}};
+    std::printf("%s\n", report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return;
   }
   for (const Finding& x : f.list) {
