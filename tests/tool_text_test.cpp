@@ -130,13 +130,13 @@ TEST(ToolText, AnImportWithoutTranslationsChangesNoByte) {
   EXPECT_EQ(g.Pack(), pak);
 }
 
-TEST(ToolText, ThreeTranslationsChangeThoseThreeLinesAlone) {
+TEST(ToolText, ThreeTranslatedMessagesChangeThoseThreeLinesAlone) {
   TextGame g;
   std::string out;
   std::vector<std::string> before = g.Source();
   ASSERT_EQ(g.Export(&out), 0) << out;
   g.Translate("QV.dat:1", "係員「Welcome, travellers.」");         // longer than the original
-  g.Translate("QV.dat:choice 2", "Left");                          // shorter
+  g.Translate("QV.dat:2", "Voice");                                // shorter
   g.Translate("QV.dat:3", "乗客Ａ「Goodbye now, and safe travels.」");  // after a label: the label moves
   g.Translate("QV.dat:4", "Fuzzy guess", "#, fuzzy\n");            // fuzzy: the original stays
   ASSERT_EQ(g.Import(&out), 0) << out;
@@ -146,9 +146,9 @@ TEST(ToolText, ThreeTranslationsChangeThoseThreeLinesAlone) {
   std::vector<size_t> changed;
   for (size_t i = 0; i < after.size(); ++i)
     if (after[i] != before[i]) changed.push_back(i + 1);
-  EXPECT_EQ(changed, (std::vector<size_t>{3, 7, 10}));
+  EXPECT_EQ(changed, (std::vector<size_t>{3, 5, 10}));
   EXPECT_EQ(after[2], "!1\"係員「Welcome, travellers.」\"");
-  EXPECT_EQ(after[6], "44(1,0,0,0,300,32,0,0,0,250,200,262,204,Left)");
+  EXPECT_EQ(after[4], "&2\"Voice\"");
   EXPECT_EQ(after[8], "::After");
   EXPECT_EQ(after[9], "!3\"乗客Ａ「Goodbye now, and safe travels.」\"");
 
