@@ -42,9 +42,25 @@ class SaveToolTest : public SaveFileTest {
     slot.I[5] = 42;
     std::strcpy(slot.C[7], platform::Utf8ToSjis("名前").c_str());
     s->records[4].I[1] = 9;  // not in use: never listed
+    s->checkValue = qv::CheckValueOf(*s);  // as the engine keeps it
     return s;
   }
 };
+
+TEST_F(SaveToolTest, AProfileWithAnotherKeyIsToldNotDumpedSilently) {
+  WriteValidFile(*SampleState(), 200);
+  std::string out, profile = qvtest::DefaultProfileText(), key = qvtest::kTestScrambleKey;
+  profile.replace(profile.find(key), key.size(), std::string(key.rbegin(), key.rend()));  // another game's
+  qvtest::WriteFile(dir / "other.toml", profile);
+  const std::string dump = qvtest::QvTool() + " save dump '" + SavePath() + "' --profile ";
+  EXPECT_EQ(qvtest::RunCommand("{ " + dump + "'" + dir / "qv-profile.toml" + "' >/dev/null; }", &out), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(qvtest::RunCommand("{ " + dump + "'" + dir / "other.toml" + "' >/dev/null; }", &out), 0);
+  EXPECT_NE(out.find("warning: " + SavePath() + ": the check value "), std::string::npos) << out;
+  EXPECT_NE(out.find("settings hold values the config window never sets: is the profile's scramble_key this game's?"),
+            std::string::npos)
+      << out;
+}
 
 TEST_F(SaveToolTest, DumpShowsSettingsRegistersFlagsAndSlots) {
   WriteValidFile(*SampleState(), 200);

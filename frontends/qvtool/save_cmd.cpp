@@ -49,6 +49,23 @@ int LoadKey(const std::string& profile) {
   return 0;
 }
 
+// A file unscrambled with another game's key reads as noise: its check value
+// and its settings are then what the engine never writes.
+void WarnOfStrangeValues(const std::string& path, const qv::PersistentState& state) {
+  std::vector<std::string> strange;
+  if (state.checkValue != qv::CheckValueOf(state))
+    strange.push_back("the check value " + std::to_string(state.checkValue) + " is not its global registers' (" +
+                      std::to_string(qv::CheckValueOf(state)) + ")");
+  int settings = 0;
+  for (int i = 0; i < qv::kSettingCount; ++i) settings += !qv::IsAllowedSettingValue(i, qv::GetSetting(state, i));
+  if (settings > 0) strange.push_back(std::to_string(settings) + " settings hold values the config window never sets");
+  if (strange.empty()) return;
+  std::string text;
+  for (const std::string& s : strange) text += (text.empty() ? "" : "; ") + s;
+  std::fprintf(stderr, "qvtool save: warning: %s: %s%s\n", path.c_str(), text.c_str(),
+               strange.size() > 1 ? ": is the profile's scramble_key this game's?" : "");
+}
+
 // Reads and unscrambles a save file; the raw bytes stay in file.
 int ReadSaveFile(const std::string& path, std::vector<uint8_t>* file, qv::PersistentState* state) {
   std::string bytes;
@@ -62,6 +79,7 @@ int ReadSaveFile(const std::string& path, std::vector<uint8_t>* file, qv::Persis
                  qv::kSaveFileSize);
     return 0;
   }
+  WarnOfStrangeValues(path, *state);
   return 1;
 }
 
