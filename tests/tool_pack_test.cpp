@@ -70,6 +70,13 @@ TEST_F(ToolPackTest, CreateListAndExtractRoundTrip) {
   EXPECT_NE(out.find("    1     300000          6  背景.gr"), std::string::npos) << out;
   EXPECT_NE(out.find("3 members"), std::string::npos) << out;
 
+  // the pack named by either of its files is the same pack
+  for (const char* file : {"packs/CgPack.idx", "packs/CgPack.PAK"}) {
+    std::string again;
+    EXPECT_EQ(Tool(Pack("list", file), &again), 0) << file;
+    EXPECT_EQ(again, out) << file;
+  }
+
   ASSERT_EQ(Tool(Pack("extract", "packs/CgPack out"), &out), 0) << out;
   EXPECT_EQ(qvtest::ReadFile(dir / "out/bg01.bmp"), picture);
   EXPECT_EQ(qvtest::ReadFile(dir / "out/背景.gr"), "GRDATA");

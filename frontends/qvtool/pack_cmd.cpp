@@ -3,6 +3,7 @@
 // folder seen as a drive, so what is listed is what the engine finds.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -261,6 +262,13 @@ int Create(const std::string& profile, const std::string& base, const std::vecto
   return 0;
 }
 
+// BASE as the user may well give it: "CG/CgPack.idx" or "CG/CgPack.pak" stand for "CG/CgPack".
+std::string WithoutPackExtension(const std::string& base) {
+  std::string ending = base.size() >= 4 ? base.substr(base.size() - 4) : "";
+  std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ending == ".idx" || ending == ".pak" ? base.substr(0, base.size() - 4) : base;
+}
+
 }  // namespace
 
 int RunPackCommand(int argc, char** argv) {
@@ -274,7 +282,7 @@ int RunPackCommand(int argc, char** argv) {
   CLI::App* create = app.add_subcommand("create", "make a pack of files, in the order given");
   for (CLI::App* sub : {list, extract, create}) {
     sub->add_option("--profile", profile, "the game profile (qv-profile.toml) with the scramble key")->required();
-    sub->add_option("BASE", base, "the pack's path without .idx/.pak")->required();
+    sub->add_option("BASE", base, "the pack's path (a .idx or .pak at its end is left out)")->required();
   }
   extract->add_option("DIR", dir, "the folder to write the members to")->required();
   bool png = false;
@@ -284,6 +292,7 @@ int RunPackCommand(int argc, char** argv) {
       create->add_option("--seed", seed, "the index's scramble seed, 0..4294967295 (default: from the contents)");
 
   if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
+  base = WithoutPackExtension(base);
   if (list->parsed()) return List(profile, base);
   if (extract->parsed()) return Extract(profile, base, dir, png);
   return Create(profile, base, files, seedOption->count() ? &seed : nullptr);
