@@ -1,7 +1,9 @@
 #include "platform/registry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -43,16 +45,22 @@ std::string KeyPath(const char* key) {
   return k;
 }
 
-nlohmann::json Load() {
+// The defaults with the file's values over them; *damaged (when asked) tells
+// of a file that is there but cannot be read as a registry.
+nlohmann::json Load(bool* damaged = nullptr) {
   std::string text;
   nlohmann::json j = Defaults();
+  if (damaged) *damaged = false;
   if (ReadHostFile(RegistryFile(), &text)) {
     nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
     if (stored.is_object()) j.merge_patch(stored);
+    else if (damaged) *damaged = true;
   }
   return j;
 }
 
+// The file is replaced whole, through a temporary beside it, so that a
+// write cut short never leaves half a registry behind.
 bool Store(const nlohmann::json& j) {
   std::string path = RegistryFile();
   std::string folder = path.substr(0, path.find_last_of('/'));
@@ -60,7 +68,22 @@ bool Store(const nlohmann::json& j) {
     if (i == folder.size() || folder[i] == '/') ::mkdir(folder.substr(0, i).c_str(), 0755);
   }
   std::string text = j.dump(2);
-  return WriteHostFile(path, text.data(), text.size());
+  const std::string temporary = path + ".new";
+  if (!WriteHostFile(temporary, text.data(), text.size())) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+// A registry to change: false when the file is damaged, which is then left
+// as it is rather than replaced by the defaults and one value.
+bool LoadForChange(nlohmann::json* j) {
+  bool damaged = false;
+  *j = Load(&damaged);
+  return !damaged;
 }
 
 const char* HiveName(RegistryHive hive) { return hive == kLocalMachine ? "HKLM" : "HKCU"; }
@@ -94,14 +117,16 @@ int RegistryReadString(RegistryHive hive, const char* key, const char* name, cha
 
 int RegistryWriteString(RegistryHive hive, const char* key, const char* name, const char* value) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  nlohmann::json j = Load();
+  nlohmann::json j;
+  if (!LoadForChange(&j)) return 0;
   j[HiveName(hive)][KeyPath(key)][SjisToUtf8(name)] = SjisToUtf8(value);
   return Store(j) ? 1 : 0;
 }
 
 int RegistryCreateKey(RegistryHive hive, const char* key) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  nlohmann::json j = Load();
+  nlohmann::json j;
+  if (!LoadForChange(&j)) return 0;
   nlohmann::json& k = j[HiveName(hive)][KeyPath(key)];
   if (!k.is_object()) k = nlohmann::json::object();
   return Store(j) ? 1 : 0;
@@ -116,7 +141,8 @@ int RegistryKeyExists(RegistryHive hive, const char* key) {
 
 int RegistryDeleteKey(RegistryHive hive, const char* key) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  nlohmann::json j = Load();
+  nlohmann::json j;
+  if (!LoadForChange(&j)) return 0;
   auto h = j.find(HiveName(hive));
   if (h == j.end() || !h->contains(KeyPath(key))) return 0;
   h->erase(KeyPath(key));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <vector>
 
 #include "platform/clock.h"
@@ -221,6 +222,29 @@ TEST(Registry, ProductTypeAndStoredValues) {
   EXPECT_EQ(platform::RegistryReadString(platform::kCurrentUser, "software\\vessa\\qv", "Folder", value, 3), 0);
   EXPECT_EQ(platform::RegistryDeleteKey(platform::kCurrentUser, "Software\\Vessa\\QV"), 1);
   EXPECT_EQ(platform::RegistryReadString(platform::kCurrentUser, "Software\\Vessa\\QV", "Folder", value, sizeof value), 0);
+}
+
+// A registry file that cannot be read is never overwritten: reads answer the
+// defaults, changes fail and leave its bytes for the player to mend.
+TEST(Registry, ADamagedFileIsNotReplaced) {
+  qvtest::TempDir dir;
+  const std::string path = dir / "registry.json";
+  platform::SetRegistryFile(path);
+  for (const std::string& damaged : {std::string("{\"HKLM\": {\"software\\\\vessa"), std::string("[1, 2]")}) {
+    SCOPED_TRACE(damaged);
+    qvtest::WriteFile(path, damaged);
+    char value[128];
+    EXPECT_EQ(platform::RegistryReadString(platform::kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions",
+                                           "ProductType", value, sizeof value), 1);
+    EXPECT_EQ(platform::RegistryWriteString(platform::kCurrentUser, "Software\\Vessa\\QV", "Folder", "C:\\G"), 0);
+    EXPECT_EQ(platform::RegistryCreateKey(platform::kLocalMachine, "SOFTWARE\\Vessa\\Quorvane"), 0);
+    EXPECT_EQ(platform::RegistryDeleteKey(platform::kLocalMachine, "SYSTEM\\CurrentControlSet"), 0);
+    EXPECT_EQ(qvtest::ReadFile(path), damaged);
+  }
+  // a sound file is replaced whole, with nothing left beside it
+  std::filesystem::remove(path);
+  EXPECT_EQ(platform::RegistryWriteString(platform::kCurrentUser, "Software\\Vessa\\QV", "Folder", "C:\\G"), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
