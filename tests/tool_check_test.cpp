@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -183,6 +184,24 @@ TEST(ToolCheck, PacksAndMembersThatDoNotOpenOrDecode) {
          qvtest::WritePackFiles(g.dir / "WAVE/WavePack", g.wave);
        },
        "WAVE/WavePack.pak: member long.wav: 2048001 bytes, larger than the engine's 2,048,000-byte sound buffer"},
+      {"no scenario pack",
+       [](qvtest::TestGame& g) {
+         std::filesystem::remove(g.dir / "Script/ScPack.idx");
+         std::filesystem::remove(g.dir / "Script/ScPack.pak");
+       },
+       "Script/ScPack: there is no scenario pack (ScPack.idx and .pak): the engine does not start without it"},
+      {"no first scenario",
+       [](qvtest::TestGame& g) {
+         g.script.erase(g.script.begin());
+         qvtest::WritePackFiles(g.dir / "Script/ScPack", g.script);
+       },
+       "QV.dat: the first scenario QV.dat is in no pack or folder"},
+      {"no message window picture",
+       [](qvtest::TestGame& g) {
+         g.RemoveCg("RTWndBM.bmp");
+         qvtest::WritePackFiles(g.dir / "CG/CgPack", g.cg);
+       },
+       "CG/RTWndBM: the message window's picture RTWndBM is in no pack or folder"},
       {"a scenario shorter than its label table",
        [](qvtest::TestGame& g) {
          g.script.push_back({"SHORT.dat", "tiny"});

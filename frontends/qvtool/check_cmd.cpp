@@ -626,6 +626,21 @@ void ReadScenarios(Game* game, Findings* out) {
   }
 }
 
+// What the engine needs to start at all: the scenario pack, the first
+// scenario and the message window's pictures (the bootstrap's own list).
+void CheckStartUp(Game* game, Findings* out) {
+  const std::string pack = game->folder + "/Script/ScPack";
+  if (!fs::exists(pack + ".idx") && !fs::exists(pack + ".pak"))
+    out->Add("Script/ScPack", 0, "there is no scenario pack (ScPack.idx and .pak): the engine does not start without it");
+  if (!game->FindScenario("QV.dat"))
+    out->Add("QV.dat", 0, "the first scenario QV.dat is in no pack or folder: the game starts with it");
+  for (const char* picture : {"RTWndA", "RTWndAM", "RTWndB", "RTWndBM", "RTWndP"}) {
+    if (!game->HasPicture(picture))
+      out->Add(std::string("CG/") + picture, 0,
+               "the message window's picture " + std::string(picture) + " is in no pack or folder: the engine does not start without it");
+  }
+}
+
 void Print(const Findings& f, bool json) {
   if (json) {
     nlohmann::json list = nlohmann::json::array();
@@ -670,6 +685,7 @@ int RunCheckCommand(int argc, char** argv) {
   for (Pack& p : game.packs) OpenPack(game.folder, &p, &findings);
   CheckLooseFiles(game.folder, &findings);
   ReadScenarios(&game, &findings);
+  CheckStartUp(&game, &findings);
   for (const auto& [name, scenario] : game.scenarios) ScenarioChecker(&game, scenario, &findings).Run();
   std::stable_sort(findings.list.begin(), findings.list.end(), [](const Finding& a, const Finding& b) {
     return a.file != b.file ? a.file < b.file : a.line < b.line;
