@@ -349,6 +349,29 @@ TEST(ToolText, AnUnreadablePoFileIsRefusedWithItsLine) {
   EXPECT_EQ(g.Pack(), pak);
 }
 
+// en.po holds a translation of every text of today's demo, none of them for a
+// text that has changed since (its line comments may lag behind).
+TEST(ToolText, TheEnglishPoFileIsCurrentWithTheDemosScenarios) {
+  qvtest::TempDir demo;
+  std::string out, po = std::string(QV_SOURCE_DIR) + "/demo/po/en.po";
+  ASSERT_EQ(qvtest::RunCommand(std::string(QV_SOURCE_DIR) + "/tools/build-demo.sh " + QV_BIN_DIR + " " + demo.path + "/game",
+                               &out),
+            0)
+      << out;
+  qvtest::WriteFile(demo / "en.po", qvtest::ReadFile(po));
+  ASSERT_EQ(qvtest::RunCommand(qvtest::QvTool() + " text export --profile " + QV_SOURCE_DIR + "/demo/qv-profile.toml " +
+                                   demo.path + "/game " + demo.path + "/en.po",
+                               &out),
+            0)
+      << out;
+  const std::string again = qvtest::ReadFile(demo / "en.po");
+  size_t texts = std::stoul(out), kept = std::stoul(out.substr(out.find('(') + 1));
+  const char* refresh = "demo/po/en.po is behind the demo's scenarios: export over it (qvtool text export --profile "
+                        "demo/qv-profile.toml build/demo-game demo/po/en.po) and translate what is new or fuzzy";
+  EXPECT_EQ(kept, texts) << refresh << "\n" << out;
+  EXPECT_EQ(again.find("#, fuzzy"), std::string::npos) << refresh;
+}
+
 TEST(ToolText, TheEnglishDemoChecksCleanAndSpeaksEnglish) {
   qvtest::TempDir demo;
   std::string out, game = demo.path + "/en";
@@ -357,6 +380,7 @@ TEST(ToolText, TheEnglishDemoChecksCleanAndSpeaksEnglish) {
                                &out),
             0)
       << out;
+  EXPECT_EQ(out.find("warning"), std::string::npos) << "the import of en.po warns:\n" << out;
   std::string profile = std::string(QV_SOURCE_DIR) + "/demo/qv-profile.toml";
   EXPECT_EQ(qvtest::RunCommand(qvtest::QvTool() + " check --profile " + profile + " " + game, &out), 0) << out;
   EXPECT_EQ(out, "");
