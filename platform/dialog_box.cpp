@@ -50,8 +50,15 @@ std::vector<std::string> WrapText(const std::string& utf8, int maxWidth,
     size_t n = std::min(CodePointLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
     std::string next = line + utf8.substr(i, n);
     if (!line.empty() && width(next) > maxWidth) {
-      lines.push_back(line);
-      line = utf8.substr(i, n);
+      // a line of words breaks after its last space; one word longer than the line, between characters
+      size_t space = utf8[i] == ' ' ? line.size() : line.find_last_of(' ');
+      if (space != std::string::npos && space > 0) {
+        lines.push_back(line.substr(0, space));
+        line = utf8[i] == ' ' ? std::string() : line.substr(space + 1) + utf8.substr(i, n);
+      } else {
+        lines.push_back(line);
+        line = utf8.substr(i, n);
+      }
     } else {
       line = next;
     }

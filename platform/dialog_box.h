@@ -105,7 +105,8 @@ class DialogBox {
   bool changed_ = true;
 };
 
-// Splits UTF-8 text at '\n' and wraps lines wider than maxWidth between characters.
+// Splits UTF-8 text at '\n' and wraps lines wider than maxWidth: after the
+// last space when the line has one, else between characters (Japanese text).
 std::vector<std::string> WrapText(const std::string& utf8, int maxWidth,
                                   const std::function<int(const std::string&)>& width);
 

@@ -147,6 +147,22 @@ TEST_F(FolderBrowser, OnlyAStringRegisterThatHoldsThePathReceivesIt) {
   EXPECT_EQ(tooLong.dump["I"][1], 1) << "the script goes on";
 }
 
+// Folders come in the order a file manager shows them: numbers by their
+// value, letters without regard to case, Japanese names after the Latin ones.
+TEST_F(FolderBrowser, FoldersAreOrderedAsAFileManagerOrdersThem) {
+  for (const char* name : {"Folder10", "folder2", "Folder1", "Save", "セーブ", "B01", "b1x", "Folder02a"})
+    MakeFolders(drives / (std::string("c/") + name));
+  RunResult r = Play(kScript, "select 1003 0\nidle 5000\n");
+  std::vector<json> events = BrowserEvents(r);
+  ASSERT_FALSE(events.empty()) << r.stderrText;
+  std::vector<std::string> lines = TreeLines(events.back());
+  ASSERT_GE(lines.size(), 11u);
+  lines.resize(11);
+  EXPECT_EQ(lines, (std::vector<std::string>{"－ ローカル ディスク (C:)", "　　 B01", "　　 b1x", "　　 Folder1",
+                                             "　　 folder2", "　　 Folder02a", "　　 Folder10", "　＋ Games",
+                                             "　　 Program Files", "　　 Save", "　　 セーブ"}));
+}
+
 // Command 97 maps the application menu and the desktop as drives X: and Y:
 // for its launcher entries; a browser opened after it lists only the disks.
 class FolderBrowserAfterRegistering : public FolderBrowser {

@@ -144,6 +144,22 @@ TEST(DialogBox, WrapTextKeepsCharactersWhole) {
   EXPECT_EQ(WrapText("a\n\nb", 36, width), (std::vector<std::string>{"a", "", "b"}));
 }
 
+TEST(DialogBox, WrapTextBreaksWordsAtSpacesAndALongWordBetweenCharacters) {
+  auto width = FixedMeasure().width;
+  struct Case {
+    const char* text;
+    int maxWidth;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"the quick brown fox", 60, {"the quick", "brown fox"}},
+      {"averyveryverylongword x", 60, {"averyveryv", "erylongwor", "d x"}},
+      {"C:\\A very long\\deeper", 48, {"C:\\A", "very", "long\\dee", "per"}},
+      {"あいう えお", 36, {"あいう", "えお"}},
+      {" leading", 30, {" lead", "ing"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.maxWidth, width), c.lines) << c.text;
+}
+
 // Counts pixels inside r (window coordinates) of a painted box that differ from the face colour.
 int Marked(const DialogPicture& p, const Rect& r, uint16_t face) {
   int n = 0;

@@ -2,6 +2,8 @@
 // lists the mapped drives and their folders; selecting a folder opens it and
 // closes the branches off its path, so that one selection both chooses and
 // shows what lies below. Only a folder on a fixed disk is taken.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/script/command.h"
 #include "engine/script/registers.h"
 #include "platform/dialog_host.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "platform/shell_folders.h"
@@ -88,10 +91,46 @@ std::string DriveName(char letter) {
   return name + " (" + letter + ":)";
 }
 
+// The order a file manager shows folders in: runs of digits by their value,
+// Latin letters without regard to case, other characters by their bytes.
+bool ShownBefore(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const unsigned char x = a[i], y = b[j];
+    if (std::isdigit(x) && std::isdigit(y)) {
+      size_t ei = i, ej = j;
+      while (ei < a.size() && a[ei] == '0') ++ei;  // leading zeros count for nothing
+      while (ej < b.size() && b[ej] == '0') ++ej;
+      size_t di = ei, dj = ej;
+      while (di < a.size() && std::isdigit(static_cast<unsigned char>(a[di]))) ++di;
+      while (dj < b.size() && std::isdigit(static_cast<unsigned char>(b[dj]))) ++dj;
+      if (di - ei != dj - ej) return di - ei < dj - ej;
+      if (int c = a.compare(ei, di - ei, b, ej, dj - ej); c != 0) return c < 0;
+      i = di;
+      j = dj;
+      continue;
+    }
+    // a double-byte character is compared whole, so its second byte is never taken for a letter
+    const size_t nx = platform::IsSjisLead(x) && i + 1 < a.size() ? 2 : 1;
+    const size_t ny = platform::IsSjisLead(y) && j + 1 < b.size() ? 2 : 1;
+    if (nx == 1 && ny == 1) {
+      const int fx = std::tolower(x), fy = std::tolower(y);
+      if (fx != fy) return fx < fy;
+    } else if (int c = a.compare(i, nx, b, j, ny); c != 0) {
+      return c < 0;
+    }
+    i += nx;
+    j += ny;
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;  // the same but for case or zeros: still one order
+}
+
 // A line per folder: indented by its depth, marked open, closed or bare.
 void AddBranch(Dialog* d, Browser* b, const std::string& path, const std::string& name, int depth) {
   std::vector<std::string> children;
   platform::ListFolders(path.c_str(), &children);
+  std::sort(children.begin(), children.end(), ShownBefore);
   TreeLine line{path, depth, !children.empty(), !children.empty() && ShownOpen(*b, path)};
   std::string text;
   for (int k = 0; k < depth; ++k) text += J("　");
