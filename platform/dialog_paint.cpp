@@ -27,6 +27,7 @@ void TextLines(Canvas& c, uint32_t font, int lineHeight, const Rect& r, const st
   std::vector<std::string> lines = Lines(font, text, r.w);
   int y = r.y;
   for (const std::string& line : lines) {
+    if (y > r.y && y + lineHeight > r.y + r.h) break;  // no line cut in half below the first
     int x = centre ? r.x + (r.w - TextWidth(font, line)) / 2 : r.x;
     c.Text(font, x, y, line, colour, r);
     y += lineHeight;

@@ -9,6 +9,7 @@
 #include "engine/core/errorbox.h"
 #include "platform/backend.h"
 #include "platform/dialog_box.h"
+#include "platform/dialog_paint.h"
 #include "platform/dialog_render.h"
 #include "platform/dialogs.h"
 #include "platform/window.h"
@@ -169,6 +170,26 @@ int Marked(const DialogPicture& p, const Rect& r, uint16_t face) {
       if (p.pixels[static_cast<size_t>(p.at.h - 1 - ly) * p.at.w + lx] != face) ++n;
     }
   return n;
+}
+
+// A label of two lines' height shows the first two lines of a longer text
+// whole, broken between words, and nothing of the third.
+TEST(ControlPainter, ALabelShowsTheLinesThatFitWhole) {
+  const ControlTemplate controls[] = {
+      {ControlKind::kStatic, 5, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn", 4, 4, 60, 18, 0}};
+  const DialogResource t{600, "label", "ＭＳ Ｐゴシック", 9, 70, 26, 0, controls, 1};
+  static ControlPainter* painter = new ControlPainter;  // kept: the font service goes first at exit
+  DialogModel m(t, [](const char* face, int points) { return painter->UnitsOf(face, points); });
+  DialogPicture picture;
+  painter->Paint(m, &picture);
+  const Rect r = m.controls()[0].r;
+  const int lh = m.controls()[0].lineHeight;
+  ASSERT_GE(r.h, 2 * lh);
+  ASSERT_LT(r.h, 3 * lh) << "room for two lines and a part of a third";
+  const uint16_t face = picture.pixels[static_cast<size_t>(picture.at.h / 2) * picture.at.w + 4];
+  EXPECT_GT(Marked(picture, Rect{r.x, r.y, r.w, lh}, face), 20);
+  EXPECT_GT(Marked(picture, Rect{r.x, r.y + lh, r.w, lh}, face), 20);
+  EXPECT_EQ(Marked(picture, Rect{r.x, r.y + 2 * lh, r.w, r.h - 2 * lh}, face), 0) << "no half of a third line";
 }
 
 TEST(DialogPainter, DrawsTheTextsWithTheDialogFont) {
