@@ -26,9 +26,9 @@ demo: build
 demo-disc: demo
 	./tools/build-demo-disc.sh $(BUILD)/bin $(DEMO) $(DISC) $(DISC).iso
 
-# installs the demo game from the disc image into the mapped C: drive and starts it
+# installs the demo game from the disc image alone into the mapped C: drive and starts it
 install-demo: demo-disc
-	./tools/install-demo.sh $(BUILD)/bin $(DISC) $(DISC).iso
+	./tools/install-demo.sh $(BUILD)/bin $(DISC).iso
 
 play: demo
 	./tools/play-demo.sh $(BUILD)/bin $(DEMO) $(BUILD)/play

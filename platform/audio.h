@@ -84,9 +84,10 @@ uint32_t TakeMidiEndNotices();
 
 // ---- The music stream: CD tracks and streamed wave music ----
 
-// Decodes a whole audio file (any format FFmpeg reads) into interleaved
-// stereo PCM at kMixRate; false with the reason.
-bool DecodeAudioFile(const std::string& hostPath, std::vector<int16_t>* pcm, std::string* error);
+// Decodes a whole audio file (any format FFmpeg reads), named by its Windows
+// path (a folder drive's or a disc image's), into interleaved stereo PCM at
+// kMixRate; false with the reason.
+bool DecodeAudioFile(const std::string& windowsPath, std::vector<int16_t>* pcm, std::string* error);
 void MusicPlay(std::vector<int16_t> pcm, bool repeat);  // taken over, no copy
 void MusicSetRepeat(bool repeat);
 void MusicStop();

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "platform/audio.h"
+#include "platform/media_input.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ struct Decoder {
     av_packet_free(&packet);
     swr_free(&swr);
     avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    CloseMediaInput(&format);
   }
 };
 
@@ -62,11 +63,11 @@ bool Drain(Decoder& d, std::vector<int16_t>* pcm) {
 
 }  // namespace
 
-bool DecodeAudioFile(const std::string& hostPath, std::vector<int16_t>* pcm, std::string* error) {
+bool DecodeAudioFile(const std::string& windowsPath, std::vector<int16_t>* pcm, std::string* error) {
   pcm->clear();
   av_log_set_level(AV_LOG_QUIET);
   Decoder d;
-  int r = avformat_open_input(&d.format, hostPath.c_str(), nullptr, nullptr);
+  int r = OpenMediaInput(windowsPath.c_str(), &d.format);
   if (r < 0) {
     *error = AvError(r);
     return false;

@@ -35,7 +35,8 @@ struct OpenFile {
 
 std::mutex g_mutex;
 std::map<char, Drive> g_drives;
-std::string g_workingFolder;
+std::string g_workingFolder;   // a host folder
+std::string g_workingOnDrive;  // else a folder on a drive, kept without its last backslash ("Z:")
 std::map<FileHandle, OpenFile> g_files;
 FileHandle g_nextHandle = 100;
 
@@ -162,17 +163,33 @@ struct Target {
   bool readOnly = false;
 };
 
+bool HasDriveLetter(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+bool IsRooted(const std::string& path) { return !path.empty() && (path[0] == '\\' || path[0] == '/'); }
+
+std::string WorkingFolderOnDrive() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_workingOnDrive;
+}
+
 Target Resolve(const char* windowsPath) {
   Target t;
   std::string path = windowsPath ? windowsPath : "";
+  // a working folder on a drive: relative paths are on that drive, a rooted one at its root
+  if (!HasDriveLetter(path)) {
+    const std::string onDrive = WorkingFolderOnDrive();
+    if (!onDrive.empty()) path = IsRooted(path) ? onDrive.substr(0, 2) + path : onDrive + "\\" + path;
+  }
   Drive drive;
-  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+  if (HasDriveLetter(path)) {
     std::lock_guard<std::mutex> lock(g_mutex);
     Drive* d = DriveLocked(path[0]);
     if (!d) return t;
     drive = *d;
     path = path.substr(2);
-  } else if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+  } else if (IsRooted(path)) {
     std::lock_guard<std::mutex> lock(g_mutex);
     drive = *DriveLocked('C');
   } else {
@@ -401,9 +418,22 @@ bool ListFiles(const char* windowsPath, std::vector<std::string>* sjisNames) {
 void SetWorkingFolder(const std::string& hostFolder) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_workingFolder = hostFolder;
+  g_workingOnDrive.clear();
+}
+
+void SetWorkingFolderOnDrive(const std::string& windowsFolder) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_workingOnDrive = windowsFolder;
+  while (g_workingOnDrive.size() > 2 && (g_workingOnDrive.back() == '\\' || g_workingOnDrive.back() == '/'))
+    g_workingOnDrive.pop_back();
 }
 
 std::string WorkingFolder() {
+  const std::string onDrive = WorkingFolderOnDrive();
+  if (!onDrive.empty()) {
+    Target t = Resolve((onDrive + "\\").c_str());
+    return t.where == Target::kImage ? t.image->file : t.host;
+  }
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_workingFolder.empty()) {
     char buffer[4096];
@@ -548,6 +578,71 @@ bool FolderExists(const char* windowsPath) {
   return t.where == Target::kHost && ::stat(t.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool ReadWholeFile(const char* windowsPath, std::string* out) {
+  out->clear();
+  FileHandle h = FileOpen(windowsPath, kRead, kOpenExisting);
+  if (h == kInvalidFile) return false;
+  char buffer[65536];
+  uint32_t got = 0;
+  bool ok = true;
+  while ((ok = FileRead(h, buffer, sizeof buffer, &got) == 1) && got > 0) out->append(buffer, got);
+  FileClose(h);
+  return ok;
+}
+
+namespace {
+
+// The private copies of disc files made for host libraries, removed at exit.
+struct HostCopies {
+  std::mutex m;
+  std::map<std::string, std::string> made;  // image file and member -> the copy
+  ~HostCopies() {
+    for (auto& [key, path] : made) ::unlink(path.c_str());
+  }
+};
+HostCopies g_copies;
+
+std::string PrivateTempFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st;
+  if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
+  return "/tmp";
+}
+
+// Copies the member to a fresh private file; its path, or "" on a failure.
+std::string CopyOutOfImage(const Target& t, const ImageNode& n) {
+  const size_t dot = n.name.find_last_of('.');
+  const std::string suffix = dot == std::string::npos || n.name.size() - dot > 8 ? "" : n.name.substr(dot);
+  std::string path = PrivateTempFolder() + "/qv-disc-XXXXXX" + suffix;
+  int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) return "";
+  ImageStream stream(t.image->file, n.entry, n.size);
+  bool ok = stream.Open();
+  char buffer[65536];
+  uint32_t got = 0;
+  while (ok && (ok = stream.Read(buffer, sizeof buffer, &got)) && got > 0)
+    ok = ::write(fd, buffer, got) == static_cast<ssize_t>(got);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok ? path : "";
+}
+
+}  // namespace
+
+std::string ReadableHostPath(const char* windowsPath) {
+  Target t = Resolve(windowsPath);
+  if (t.where == Target::kHost) return IsRegularFile(t.host) ? t.host : "";
+  const ImageNode* n = ImageNodeOf(t);
+  if (!n || n->folder) return "";
+  const std::string key = t.image->file + '\0' + n->entry;
+  std::lock_guard<std::mutex> lock(g_copies.m);
+  auto it = g_copies.made.find(key);
+  if (it != g_copies.made.end()) return it->second;
+  std::string path = CopyOutOfImage(t, *n);
+  if (!path.empty()) g_copies.made[key] = path;
+  return path;
+}
+
 bool ReadHostFile(const std::string& hostPath, std::string* out) {
   int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -585,6 +680,7 @@ void ResetFsForTests() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_drives.clear();
   g_workingFolder.clear();
+  g_workingOnDrive.clear();
   for (auto& [h, f] : g_files)
     if (f.fd >= 0) ::close(f.fd);
   g_files.clear();

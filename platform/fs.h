@@ -50,8 +50,14 @@ std::string MappedDriveLetters();  // "CQ": every mapped drive, A to Z (C: alway
 // hidden ones left out); false when it is not a folder.
 bool ListFolders(const char* windowsPath, std::vector<std::string>* sjisNames);
 bool ListFiles(const char* windowsPath, std::vector<std::string>* sjisNames);  // the same for files
-// The engine's current directory (a host folder); relative paths start there.
+// The engine's current directory; relative paths start there. It is a host
+// folder, or a folder on a mapped drive ("Z:\", a disc image's root), where
+// relative paths resolve like any other path on that drive, a rooted one
+// ("\x") included.
 void SetWorkingFolder(const std::string& hostFolder);
+void SetWorkingFolderOnDrive(const std::string& windowsFolder);
+// The working folder on the host: its folder, or for one on a disc image the
+// image file (what the single-instance lock and the messages name).
 std::string WorkingFolder();
 
 // Host path for a Windows path; existing components are matched without
@@ -74,6 +80,14 @@ bool FileExists(const char* windowsPath);
 int CreateFolder(const char* windowsPath);
 int RemoveFolder(const char* windowsPath);
 bool FolderExists(const char* windowsPath);
+
+// Reads a whole file through a Windows path (a folder drive or a disc image);
+// false when it cannot be opened or read.
+bool ReadWholeFile(const char* windowsPath, std::string* out);
+// A host path for what a host library opens only by path: the file's own, or
+// for a file on a disc image a private copy made once (under $XDG_RUNTIME_DIR,
+// else /tmp; removed when the process ends). "" when the file cannot be read.
+std::string ReadableHostPath(const char* windowsPath);
 
 // Reads a whole host file (tools and the frontend); false when unreadable.
 bool ReadHostFile(const std::string& hostPath, std::string* out);

@@ -13,7 +13,6 @@
 
 #include "platform/audio.h"
 #include "platform/clock.h"
-#include "platform/fs.h"
 #include "platform/movie_decoder.h"
 #include "platform/window.h"
 
@@ -189,10 +188,8 @@ MovieOpen OpenMovieFile(const char* windowsPath) {
   CloseMovieFile();
   if (!g_available) return MovieOpen::kNoPlayer;
   if (!windowsPath) return MovieOpen::kCannotPlay;
-  std::string host = HostPath(windowsPath);
-  if (host.empty()) return MovieOpen::kCannotPlay;
   auto p = std::make_shared<Player>();
-  if (!p->decoder.Open(host, kScreenWidth, kScreenHeight, kMixRate)) return MovieOpen::kCannotPlay;
+  if (!p->decoder.OpenFile(windowsPath, kScreenWidth, kScreenHeight, kMixRate)) return MovieOpen::kCannotPlay;
   p->hasVideo = p->decoder.HasVideo();
   p->frameMs = p->decoder.FrameDurationMs();
   p->hasSound = p->decoder.HasAudio();

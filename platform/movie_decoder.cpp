@@ -11,6 +11,8 @@ extern "C" {
 
 #include <algorithm>
 
+#include "platform/media_input.h"
+
 namespace platform {
 
 namespace {
@@ -61,7 +63,7 @@ struct MovieDecoder::Impl {
     sws_freeContext(scaler);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
-    avformat_close_input(&format);
+    CloseMediaInput(&format);
   }
 
   int64_t MsOf(int64_t ts, AVRational base) const {
@@ -166,11 +168,21 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& hostPath, int width, int height, int audioRate) {
   impl_ = std::make_unique<Impl>();
+  if (avformat_open_input(&impl_->format, hostPath.c_str(), nullptr, nullptr) < 0) return false;
+  return Start(width, height, audioRate);
+}
+
+bool MovieDecoder::OpenFile(const char* windowsPath, int width, int height, int audioRate) {
+  impl_ = std::make_unique<Impl>();
+  if (OpenMediaInput(windowsPath, &impl_->format) < 0) return false;
+  return Start(width, height, audioRate);
+}
+
+bool MovieDecoder::Start(int width, int height, int audioRate) {
   Impl& d = *impl_;
   d.width = width;
   d.height = height;
   d.rate = audioRate;
-  if (avformat_open_input(&d.format, hostPath.c_str(), nullptr, nullptr) < 0) return false;
   if (avformat_find_stream_info(d.format, nullptr) < 0) return false;
   if (d.format->start_time != AV_NOPTS_VALUE) d.originMs = d.format->start_time / 1000;
   d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -25,6 +25,9 @@ class MovieDecoder {
   // False when the file cannot be read or has no stream that decodes.
   // audioRate 0 leaves the sound undecoded.
   bool Open(const std::string& hostPath, int width, int height, int audioRate);
+  // The same for a file named by its Windows path (a folder drive's, or a
+  // disc image's, read through the file layer).
+  bool OpenFile(const char* windowsPath, int width, int height, int audioRate);
   bool HasVideo() const;
   bool HasAudio() const;
   // How long one frame shows when the stream does not say (from its rate).
@@ -37,6 +40,7 @@ class MovieDecoder {
   bool Step(std::vector<MovieFrame>* video, std::vector<int16_t>* audio, std::vector<MovieFrame>* spare);
 
  private:
+  bool Start(int width, int height, int audioRate);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

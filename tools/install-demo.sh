@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs the demo game from the demo disc's image into the mapped C: drive
-# (~/.local/share/qv/drive_c) and starts it: the disc's install scenario runs
-# with the image as a CD-ROM drive, in the window when there is a display,
-# else headless with the player's answers below.
-# usage: tools/install-demo.sh BIN_DIR DISC_DIR ISO_FILE
+# Installs the demo game from the demo disc's image alone into the mapped C:
+# drive (~/.local/share/qv/drive_c) and starts it: the engine runs the disc's
+# install scenario from the image (the game drive a CD-ROM drive reading it,
+# its root the working folder), in the window when there is a display, else
+# headless with the player's answers below.
+# usage: tools/install-demo.sh BIN_DIR ISO_FILE
 set -euo pipefail
 bin=$1
-disc=$2
-iso=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
-args=(--game "$disc" --drive "Q=$iso")
+iso=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+args=(--game "$iso")
 if [ -z "${QV_HEADLESS:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$bin/qv" "${args[@]}"
 fi

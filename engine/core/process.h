@@ -16,6 +16,7 @@ struct ShellPaths {
   char waveFolder[320];
   char mediaRoot[280];
   char gameFolder[320];  // install root + "Vessa\QV\": the profile lives here
+  char saveFolder[400];  // where the save files go ("" the working folder), with its backslash
   int maximumInstall;
   int perUserFolder;  // 1 on NT 5.x: qv.ifo lives under the user's application data
 };

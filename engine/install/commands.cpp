@@ -71,7 +71,7 @@ int Fail(const char* utf8Message) {
 int CopyUninstaller(const std::string& destination) {
   std::string bytes;
   platform::CreateFolder(WindowsFolder().c_str());
-  if (!platform::ReadHostFile(platform::HostPath(kUninstallerName), &bytes)) return 0;
+  if (!platform::ReadWholeFile(kUninstallerName, &bytes)) return 0;
   const std::string host = platform::HostPath(destination.c_str());
   const bool existed = platform::HostFileExists(host);
   if (host.empty() || !platform::WriteHostFile(host, bytes.data(), bytes.size())) return 0;

@@ -50,7 +50,7 @@ const char* const kTrackExtensions[] = {"ogg", "flac", "mp3", "wav"};
 
 // "Track%02d" with the first extension found: the game folder's CD folder,
 // then the media drive's CD folder, then the media drive's root.
-bool FindTrack(int32_t track, std::string* host) {
+bool FindTrack(int32_t track, std::string* found) {
   const char* folders[3][2] = {{g_paths.gameFolder, "CD\\"}, {g_paths.mediaRoot, "CD\\"}, {g_paths.mediaRoot, ""}};
   for (auto& folder : folders) {
     if (!folder[0][0]) continue;
@@ -58,7 +58,7 @@ bool FindTrack(int32_t track, std::string* host) {
       char path[700];
       std::snprintf(path, sizeof path, "%s%sTrack%02d.%s", folder[0], folder[1], static_cast<int>(track), ext);
       if (platform::FileExists(path)) {
-        *host = platform::HostPath(path);
+        *found = path;
         return true;
       }
     }
@@ -89,13 +89,13 @@ void ServeCd(MusicState& s, int32_t request, int32_t track, bool repeat) {
     StopStream(s, Stream::kCd);
     return;
   }
-  std::string host, error;
+  std::string path, error;
   std::vector<int16_t> pcm;
-  if (!FindTrack(track, &host)) {
+  if (!FindTrack(track, &path)) {
     TraceCd(track, "play", true);
     return;
   }
-  if (!platform::DecodeAudioFile(host, &pcm, &error)) {
+  if (!platform::DecodeAudioFile(path, &pcm, &error)) {
     TraceCd(track, "fail");
     return;
   }
@@ -112,11 +112,10 @@ void ServeWave(MusicState& s, int32_t request, const char* name, bool repeat) {
     return;
   }
   std::string folder = platform::WorkingFolder();
-  std::string host = platform::HostPath(name);
   std::string error;
   std::vector<int16_t> pcm;
   bool exists = platform::FileExists(name);
-  if (!exists || !platform::DecodeAudioFile(host, &pcm, &error)) {
+  if (!exists || !platform::DecodeAudioFile(name, &pcm, &error)) {
     // the media system's numbers: the file is not there, or it is not a sound it can play
     int code = exists ? 296 : 275;
     const char* why = exists ? "ファイルを再生できません。" : "指定されたファイルが見つかりません。";

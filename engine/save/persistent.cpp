@@ -37,7 +37,7 @@ int s_existingFileProtected = 0;
 uint8_t* TakeScratch() { return new (std::nothrow) uint8_t[kSaveFileSize]; }
 
 int WriteImageSafely(const uint8_t* image) {
-  return WriteFileSafely(kSaveFileName, kTempFileName, image, kSaveFileSize);
+  return WriteFileSafely(SaveFilePath(kSaveFileName).c_str(), SaveFilePath(kTempFileName).c_str(), image, kSaveFileSize);
 }
 
 // Progress written during play. The block as it was last written tells
@@ -111,15 +111,15 @@ int CreateSaveFile() {
 // Renames the save file to the first free "QVSave.dat.damaged-N"; 1 on success.
 int KeepSaveFileAside(char* keptName, size_t size) {
   for (int n = 1; n <= kMaxKeptAside; ++n) {
-    std::snprintf(keptName, size, "%s.damaged-%d", kSaveFileName, n);
+    std::snprintf(keptName, size, "%s.damaged-%d", SaveFilePath(kSaveFileName).c_str(), n);
     if (platform::FileExists(keptName)) continue;
-    return platform::FileRename(kSaveFileName, keptName);
+    return platform::FileRename(SaveFilePath(kSaveFileName).c_str(), keptName);
   }
   return 0;
 }
 
 int ReplaceUnloadableFile() {
-  char keptName[64];
+  char keptName[400];
   if (!KeepSaveFileAside(keptName, sizeof keptName)) {
     s_existingFileProtected = 1;
     SetPersistentDefaults();
@@ -167,9 +167,10 @@ void RecomputeCheckValue() { g_persist.checkValue = CheckValueOf(g_persist); }
 
 int LoadPersistentState(uint32_t /*window: the platform's boxes always sit over the game window*/) {
   s_existingFileProtected = 0;
-  platform::FileHandle h = platform::FileOpen(kSaveFileName, platform::kRead, platform::kOpenExisting);
+  const std::string path = SaveFilePath(kSaveFileName);
+  platform::FileHandle h = platform::FileOpen(path.c_str(), platform::kRead, platform::kOpenExisting);
   if (h == platform::kInvalidFile) {
-    return platform::FileExists(kSaveFileName) ? ReplaceUnloadableFile() : CreateSaveFile();
+    return platform::FileExists(path.c_str()) ? ReplaceUnloadableFile() : CreateSaveFile();
   }
   uint8_t* image = TakeScratch();
   if (!image) {
@@ -193,6 +194,8 @@ int LoadPersistentState(uint32_t /*window: the platform's boxes always sit over 
 }
 
 void WaitForProgressWrite() { FinishProgressWrite(); }
+
+std::string SaveFilePath(const char* name) { return std::string(g_paths.saveFolder) + name; }
 
 int WriteFileSafely(const char* name, const char* tempName, const uint8_t* data, uint32_t size) {
   platform::FileHandle h = platform::FileOpen(tempName, platform::kWrite, platform::kCreateAlways);

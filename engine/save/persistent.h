@@ -1,7 +1,9 @@
 // The save file "QVSave.dat": a 128-byte header, the scrambled persistent
-// block and the seed byte, in the working folder.
+// block and the seed byte, in the working folder (for a game run from a
+// disc, in the save folder start-up chose).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/save/records.h"
 
@@ -27,6 +29,9 @@ void WaitForProgressWrite();
 // Writes data to tempName, flushed, then renames it over name: a crash leaves
 // the old file or the new one, never half of one. 1 on success.
 int WriteFileSafely(const char* name, const char* tempName, const uint8_t* data, uint32_t size);
+// A save file's path: in the save folder (g_paths.saveFolder), which is the
+// working folder unless the game runs from a disc.
+std::string SaveFilePath(const char* name);
 // check value := 3 * (wrapping sum of G0..G799)
 int32_t CheckValueOf(const PersistentState& state);
 void RecomputeCheckValue();  // of g_persist

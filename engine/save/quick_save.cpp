@@ -18,7 +18,7 @@ namespace {
 constexpr char kQuickTempFileName[] = "QVQuick.dat.tmp";
 
 std::vector<uint8_t> ReadWholeQuickFile() {
-  platform::FileHandle h = platform::FileOpen(kQuickSaveFileName, platform::kRead, platform::kOpenExisting);
+  platform::FileHandle h = platform::FileOpen(SaveFilePath(kQuickSaveFileName).c_str(), platform::kRead, platform::kOpenExisting);
   if (h == platform::kInvalidFile) return {};
   std::vector<uint8_t> data;
   if (platform::FileSize(h) == kQuickFileSize) {
@@ -39,7 +39,8 @@ int WriteQuickSave() {
   state->inUse = 1;
   uint8_t seed = static_cast<uint8_t>(platform::Now() % kSaveSeedCount);
   std::vector<uint8_t> image = EncodeQuickSave(*state, seed, g_profile.scrambleKey);
-  return WriteFileSafely(kQuickSaveFileName, kQuickTempFileName, image.data(), kQuickFileSize);
+  return WriteFileSafely(SaveFilePath(kQuickSaveFileName).c_str(), SaveFilePath(kQuickTempFileName).c_str(),
+                         image.data(), kQuickFileSize);
 }
 
 int ReadQuickSave(GameState* out) {

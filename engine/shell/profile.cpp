@@ -146,33 +146,30 @@ void ReadCgCatalogue(const toml::table& root) {
   }
 }
 
-// A file named relative to the profile's folder, or absolute, as a host path.
-void PathBesideProfile(const std::string& name, const char* hostPath, char* out, size_t size, const char* key) {
-  std::string path = name;
-  if (!path.empty() && path[0] != '/') {
-    std::string profile = hostPath;
-    size_t slash = profile.rfind('/');
-    path = (slash == std::string::npos ? std::string() : profile.substr(0, slash + 1)) + path;
-  }
+// A file named relative to the profile's folder (folder ends in its
+// separator: a host folder, or a Windows one for a game read through its
+// drive), or an absolute host path.
+void PathBesideProfile(const std::string& name, const std::string& folder, char* out, size_t size, const char* key) {
+  std::string path = !name.empty() && name[0] == '/' ? name : folder + name;
   if (path.size() >= size) throw ProfileError{std::string(key) + ": the path is too long"};
   std::snprintf(out, size, "%s", path.c_str());
 }
 
 // [music] soundfont: a path relative to the profile's folder, or absolute.
-void ReadMusic(const toml::table& root, const char* hostPath) {
+void ReadMusic(const toml::table& root, const std::string& folder) {
   const toml::table* music = root["music"].as_table();
   if (!music) return;
   std::optional<std::string> font = (*music)["soundfont"].value<std::string>();
   if (!font) return;
-  PathBesideProfile(*font, hostPath, g_profile.soundFont, sizeof g_profile.soundFont, "music.soundfont");
+  PathBesideProfile(*font, folder, g_profile.soundFont, sizeof g_profile.soundFont, "music.soundfont");
 }
 
 // icon: the window's icon, a PNG file beside the profile (or absolute).
-void ReadIcon(const toml::table& root, const char* hostPath) {
+void ReadIcon(const toml::table& root, const std::string& folder) {
   if (!root.contains("icon")) return;
   std::optional<std::string> icon = root["icon"].value<std::string>();
   if (!icon || icon->empty()) Fail("'icon' must be the name of a PNG file");
-  PathBesideProfile(*icon, hostPath, g_profile.icon, sizeof g_profile.icon, "icon");
+  PathBesideProfile(*icon, folder, g_profile.icon, sizeof g_profile.icon, "icon");
 }
 
 // The home page is opened by the desktop's handler: only a plain web address.
@@ -210,12 +207,16 @@ void ReadRegisterViewer(const toml::table& root) {
 
 }  // namespace
 
-int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
-  std::string text;
-  if (!platform::ReadHostFile(hostPath, &text)) {
-    std::snprintf(error, errorSize, "cannot read %s", hostPath);
-    return 0;
-  }
+namespace {
+
+// The profile's folder with its separator ('/' or '\'); "" for a bare name.
+std::string FolderOf(const std::string& path) {
+  size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+int ParseProfile(const std::string& text, const std::string& name, char* error, size_t errorSize) {
+  const std::string folder = FolderOf(name);
   std::memset(&g_profile, 0, sizeof g_profile);
   std::memset(g_speakers, 0, sizeof(SpeakerEntry) * kSpeakers);
   std::memset(g_blinks, 0, sizeof(BlinkEntry) * kBlinkEntries);
@@ -223,24 +224,62 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
   g_blinks[0].timing[2] = 500;
   ResetCgCatalogue();
   try {
-    toml::table root = toml::parse(text, std::string_view(hostPath));
+    toml::table root = toml::parse(text, std::string_view(name));
     ReadKeys(root);
     ReadTitle(root);
     ReadSpeakers(root);
     ReadBlinks(root);
-    ReadMusic(root, hostPath);
-    ReadIcon(root, hostPath);
+    ReadMusic(root, folder);
+    ReadIcon(root, folder);
     ReadHomePage(root);
     ReadRegisterViewer(root);
     ReadCgCatalogue(root);
   } catch (const toml::parse_error& e) {
-    std::snprintf(error, errorSize, "%s: line %u: %.*s", hostPath, static_cast<unsigned>(e.source().begin.line),
+    std::snprintf(error, errorSize, "%s: line %u: %.*s", name.c_str(), static_cast<unsigned>(e.source().begin.line),
                   static_cast<int>(e.description().size()), e.description().data());
     return 0;
   } catch (const ProfileError& e) {
-    std::snprintf(error, errorSize, "%s: %s", hostPath, e.text.c_str());
+    std::snprintf(error, errorSize, "%s: %s", name.c_str(), e.text.c_str());
     return 0;
   }
+  return 1;
+}
+
+}  // namespace
+
+int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
+  std::string text;
+  if (!platform::ReadHostFile(hostPath, &text)) {
+    std::snprintf(error, errorSize, "cannot read %s", hostPath);
+    return 0;
+  }
+  return ParseProfile(text, hostPath, error, errorSize);
+}
+
+namespace {
+
+// A file the profile names beside itself, for the host libraries that open
+// it by path: its host path, a private copy for one on a disc image; the
+// name is left as it stands when the file cannot be read, so that the
+// reader's message names it.
+void OpenableOnHost(char* field, size_t size) {
+  if (!field[0] || field[0] == '/') return;
+  std::string host = platform::ReadableHostPath(platform::Utf8ToSjis(field).c_str());
+  if (!host.empty() && host.size() < size) std::snprintf(field, size, "%s", host.c_str());
+}
+
+}  // namespace
+
+int LoadGameProfile(const char* windowsPath, char* error, size_t errorSize) {
+  std::string text;
+  const std::string name = platform::SjisToUtf8(windowsPath);
+  if (!platform::ReadWholeFile(windowsPath, &text)) {
+    std::snprintf(error, errorSize, "cannot read %s", name.c_str());
+    return 0;
+  }
+  if (!ParseProfile(text, name, error, errorSize)) return 0;
+  OpenableOnHost(g_profile.icon, sizeof g_profile.icon);
+  OpenableOnHost(g_profile.soundFont, sizeof g_profile.soundFont);
   return 1;
 }
 

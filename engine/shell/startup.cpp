@@ -51,8 +51,8 @@ void SetMediaRoot(const char* mediaRoot) {
 void ReportNotInstalled() {
   ErrorBox(J("ゲームがインストールされていません"));
   std::fprintf(stderr, "qv: no installed game found; to play a game folder (CG/, Script/, WAVE/, "
-                       "qv-profile.toml) run: qv --game DIR, or install it from its disc: qv --game DISC_FOLDER "
-                       "[--drive Q=DISC.iso] (make install-demo installs the demo)\n");
+                       "qv-profile.toml) run: qv --game DIR, or install it from its disc: qv --game DISC.iso "
+                       "(or the disc's folder; make install-demo installs the demo)\n");
 }
 
 // Reads qv.ifo; returns 0 after the "not installed" box.
@@ -80,13 +80,35 @@ void UseGameFolder() {
   SetMediaRoot(g_options.mediaRoot);
 }
 
+// A disc is never written: a game run from one keeps its save files in the
+// player's folder beside the install-information file, one folder a disc
+// label ("...\Vessa\QV\QVDEMO\"), made when missing.
+void UseSaveFolderOffTheDisc() {
+  if (platform::QueryDriveType(g_options.gameDrive) != platform::DriveType::kCdrom) return;
+  std::string label;
+  platform::QueryVolumeLabel(g_options.gameDrive, &label);
+  for (size_t i = 0; i < label.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(label[i]);
+    if (platform::IsSjisLead(c) && i + 1 < label.size())
+      ++i;  // a two-byte character: its second byte may look like a separator
+    else if (c < 0x20 || std::strchr("\\/:*?\"<>|", c))
+      label[i] = '_';
+  }
+  if (label.empty() || label == "." || label == "..") label = "disc";
+  char info[600];
+  InstallInfoPath(info, sizeof info);
+  std::string folder = std::string(info, std::strrchr(info, '\\') + 1) + "QV\\" + label + "\\";
+  for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
+    platform::CreateFolder(folder.substr(0, at).c_str());
+  CopyText(g_paths.saveFolder, sizeof g_paths.saveFolder, folder.c_str());
+}
+
 // Reads the game profile; 0 after an error box that names the file and the problem.
 int ReadGameProfile() {
   char windowsPath[600];
   std::snprintf(windowsPath, sizeof windowsPath, "%sqv-profile.toml", g_paths.gameFolder);
-  std::string host = platform::HostPath(windowsPath);
   char error[800];
-  if (LoadProfile(host.c_str(), error, sizeof error)) return 1;
+  if (LoadGameProfile(windowsPath, error, sizeof error)) return 1;
   char text[1200];
   std::snprintf(text, sizeof text, "%s\n%s", J("ゲームプロファイルが読み込めませんでした"),
                 platform::Utf8ToSjis(error).c_str());
@@ -327,11 +349,16 @@ int RunEngine() {
   CheckOsVersion();
   if (g_options.useGameFolder) {
     UseGameFolder();
+    UseSaveFolderOffTheDisc();
   } else {
     InstallInfo info;
     if (!ReadInstallInfo(&info)) return Exit(1);
     BuildDataFolders(info.installRoot, info.maximumInstall, g_options.mediaRoot);
-    platform::SetWorkingFolder(platform::HostPath(g_paths.gameFolder));
+    const std::string host = platform::HostPath(g_paths.gameFolder);
+    if (host.empty())
+      platform::SetWorkingFolderOnDrive(g_paths.gameFolder);  // a game on a disc image
+    else
+      platform::SetWorkingFolder(host);
   }
   // the installation is known only now: the check that came first is scoped to it
   if (!CheckSingleInstance(kProductTitle)) return Exit(0);

@@ -73,9 +73,22 @@ bool ApplyGame(const Options& o, std::string* error) {
       return false;
     }
   }
-  platform::MapDrive(qv::g_options.gameDrive, o.game);
-  platform::SetWorkingFolder(o.game);
   qv::g_options.useGameFolder = true;
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(o.game, ignored)) {
+    platform::MapDrive(qv::g_options.gameDrive, o.game);
+    platform::SetWorkingFolder(o.game);
+    return true;
+  }
+  // a disc image: the game drive is a CD-ROM drive reading it, and the working folder its root
+  platform::DriveMapping image;
+  image.path = o.game;
+  std::string why;
+  if (!platform::MapDrive(qv::g_options.gameDrive, image, &why)) {
+    *error = "--game " + o.game + ": " + why;
+    return false;
+  }
+  platform::SetWorkingFolderOnDrive(std::string(1, qv::g_options.gameDrive) + ":\\");
   return true;
 }
 
@@ -156,7 +169,10 @@ int main(int argc, char** argv) {
   CLI::App app{"qv: runs the game", "qv"};
   app.set_version_flag("--version", std::string("qv ") + QV_VERSION);
   app.add_flag("--headless", o.headless, "run without a window, from an input script");
-  app.add_option("--game", o.game, "the game folder (CG/, Script/, WAVE/, qv-profile.toml); replaces qv.ifo");
+  app.add_option("--game", o.game,
+                 "the game folder (CG/, Script/, WAVE/, qv-profile.toml), or an ISO 9660 image of a disc holding "
+                 "them (a CD-ROM drive, read-only, labelled as the image is; a disc's install scenario runs from "
+                 "it); replaces qv.ifo");
   app.add_option("--drive", o.drives,
                  "map a drive letter: L=PATH (a fixed disk), L=PATH,cdrom (a CD-ROM drive), "
                  "L=PATH,cdrom,label=TEXT (with that volume label); PATH is a folder or an ISO 9660 "
