@@ -2,6 +2,7 @@
 // through the file calls, volume labels, and paths that stay on their drive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,53 @@ TEST_P(ImageDrive, ListsItsFoldersAndFilesSorted) {
   EXPECT_EQ(names, (std::vector<std::string>{"Big.bin", "Opening Movie With A Long Name.dat"}));
   EXPECT_FALSE(platform::ListFolders("Q:\\Data\\Big.bin", &names));
   EXPECT_FALSE(platform::ListFolders("Q:\\Nowhere", &names));
+}
+
+// A game run from an image has its working folder at the image's root:
+// relative and rooted paths resolve on the image, and nothing is written there.
+TEST_P(ImageDrive, AsTheWorkingFolderItsPathsResolveOnIt) {
+  platform::SetWorkingFolderOnDrive("Q:\\");
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile("data\\BIG.bin", &bytes));
+  EXPECT_TRUE(bytes == Pattern(20000));
+  EXPECT_TRUE(platform::FileExists("\\Data\\Big.bin")) << "a rooted path is at the image's root";
+  EXPECT_TRUE(platform::FileExists("..\\..\\Data\\Big.bin"));
+  EXPECT_FALSE(platform::ReadWholeFile("Data\\Missing.bin", &bytes));
+  EXPECT_EQ(platform::FileOpen("QVSave.dat", platform::kWrite, platform::kCreateAlways), platform::kInvalidFile);
+  EXPECT_EQ(platform::CreateFolder("Made"), 0);
+  EXPECT_EQ(platform::WorkingFolder(), dir / "disc.iso") << "the lock and the messages name the image";
+  platform::SetWorkingFolderOnDrive("Q:\\Data\\");
+  EXPECT_TRUE(platform::FileExists("big.bin"));
+  EXPECT_TRUE(platform::FolderExists("Empty Folder"));
+  // a host folder again: relative paths are the host's
+  platform::SetWorkingFolder(dir / "src/Data");
+  EXPECT_TRUE(platform::FileExists("Big.bin"));
+  EXPECT_FALSE(platform::FileExists("Data\\Big.bin"));
+  EXPECT_EQ(platform::WorkingFolder(), dir / "src/Data");
+}
+
+// What a host library opens only by path gets a private copy of an image's
+// file, made once; a folder drive's file is its own.
+TEST_P(ImageDrive, AFileGetsAHostPathAPrivateCopyForOneOnTheImage) {
+  qvtest::MakeFolders(dir / "run");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string before = runtime ? runtime : "";
+  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+  const std::string copy = platform::ReadableHostPath("Q:\\DATA\\Big.bin");
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(copy.rfind(dir / "run/qv-disc-", 0), 0u) << copy;
+  EXPECT_EQ(copy.substr(copy.size() - 4), ".bin") << "the name keeps its extension for the libraries that look";
+  EXPECT_TRUE(qvtest::ReadFile(copy) == Pattern(20000));
+  EXPECT_EQ(platform::ReadableHostPath("Q:\\Data\\big.BIN"), copy) << "one copy a file";
+  EXPECT_EQ(platform::ReadableHostPath("Q:\\Data\\Missing.bin"), "");
+  EXPECT_EQ(platform::ReadableHostPath("Q:\\Data"), "");
+  platform::MapDrive('E', dir / "src");
+  EXPECT_EQ(platform::ReadableHostPath("E:\\data\\big.bin"), dir / "src/Data/Big.bin");
+  EXPECT_EQ(platform::ReadableHostPath("E:\\Data\\Missing.bin"), "");
+  if (runtime)
+    setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ImageDrive, ::testing::Values("-J -R", "-J"), [](const auto& info) {

@@ -413,7 +413,7 @@ TEST_F(Install, DecliningTheDesktopQuestionEndsAfterTheMenuEntries) {
 TEST_F(Install, WithoutAnInstalledGameTheHintNamesTheDisc) {
   RunResult r = RunQvIn(work, {});
   EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{"ゲームがインストールされていません"});
-  EXPECT_NE(r.stderrText.find("install it from its disc: qv --game DISC_FOLDER [--drive Q=DISC.iso]"),
+  EXPECT_NE(r.stderrText.find("install it from its disc: qv --game DISC.iso (or the disc's folder"),
             std::string::npos)
       << r.stderrText;
 }
@@ -592,8 +592,10 @@ namespace qvtest {
 namespace {
 
 // The demo's install disc, built as make demo-disc builds it, installs the
-// whole demo game from its image with the answers make install-demo gives.
-TEST(DemoDisc, InstallsTheDemoGameFromTheImage) {
+// whole demo game from its image alone (the disc folder removed) with the
+// answers make install-demo gives: every file byte for byte, the registry
+// values, the launchers, and the installed game started.
+TEST(DemoDisc, InstallsTheDemoGameFromTheImageAlone) {
   TempDir home, build;
   setenv("HOME", home.path.c_str(), 1);
   setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
@@ -605,9 +607,9 @@ TEST(DemoDisc, InstallsTheDemoGameFromTheImage) {
                        &out),
             0)
       << out;
-  std::filesystem::remove_all(build / "disc/Game");  // the files come from the image only
+  std::filesystem::remove_all(build / "disc");  // everything comes from the image
   TempDir work;
-  RunResult r = RunQvIn(work, {"--game", build / "disc", "--drive", "Q=" + (build / "disc.iso")},
+  RunResult r = RunQvIn(work, {"--game", build / "disc.iso"},
                         "idle 60000\nclick 400 300\nidle 60000\nselect 1003 0\npress 1\nidle 3600000\n"
                         "click 400 300\nidle 60000\n");
   EXPECT_TRUE(EventTexts(r, "errorbox") == std::vector<std::string>{"C:\\Vessa\\QV\\QV.exe"}) << r.stderrText;
@@ -620,13 +622,23 @@ TEST(DemoDisc, InstallsTheDemoGameFromTheImage) {
     EXPECT_EQ(ReadFile(installed + "/" + relative), ReadFile(e.path().string())) << relative;
   }
   EXPECT_GT(files, 10u);
+  EXPECT_EQ(ReadFile(work / "c/WINDOWS/QVUninst.exe").rfind("This engine uninstalls the game itself", 0), 0u)
+      << "command 97 copied the stand-in from the image's root";
+  json reg = json::parse(ReadFile(work / "registry.json"));
+  EXPECT_EQ(reg["HKLM"]["software\\vessa\\quorvane"]["InstFolder"], "C:\\");
+  EXPECT_EQ(reg["HKLM"]["software\\vessa\\quorvane"]["InstMode"], "10");
+  EXPECT_EQ(reg["HKLM"]["software\\microsoft\\windows\\currentversion\\uninstall\\quorvane"]["UninstallString"],
+            "C:\\WINDOWS\\QVUninst.exe");
   std::vector<json> starts = TraceEvents(r, "start");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0]["arguments"][1], installed);
-  EXPECT_EQ(RunCommand("desktop-file-validate '" + home.path + "/share/applications/Vessa/Quorvane/Quorvane.desktop'",
-                       &out),
-            0)
-      << out;
+  const std::string menu = home.path + "/share/applications/Vessa/Quorvane/";
+  for (const std::string& entry : {menu + "Quorvane.desktop", menu + "QuorvaneUnInst.desktop", home.path + "/Desktop/Quorvane.desktop"})
+    EXPECT_EQ(RunCommand("desktop-file-validate '" + entry + "'", &out), 0) << entry << "\n" << out;
+  auto game = EntryKeys(menu + "Quorvane.desktop");
+  EXPECT_EQ(ExecArguments(game["Exec"]),
+            (std::vector<std::string>{std::filesystem::canonical(std::string(QV_BIN_DIR) + "/qv"), "--game", installed}));
+  EXPECT_EQ(game["Icon"], installed + "/icon.png");
 }
 
 }  // namespace

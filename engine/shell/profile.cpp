@@ -259,12 +259,14 @@ int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
 namespace {
 
 // A file the profile names beside itself, for the host libraries that open
-// it by path: its host path, a private copy for one on a disc image; the
-// name is left as it stands when the file cannot be read, so that the
-// reader's message names it.
+// it by path: its host path, a private copy for one on a disc image. A file
+// that cannot be read keeps a name the reader's message can give: its host
+// path on a folder, else the Windows path.
 void OpenableOnHost(char* field, size_t size) {
   if (!field[0] || field[0] == '/') return;
-  std::string host = platform::ReadableHostPath(platform::Utf8ToSjis(field).c_str());
+  const std::string windows = platform::Utf8ToSjis(field);
+  std::string host = platform::ReadableHostPath(windows.c_str());
+  if (host.empty()) host = platform::HostPath(windows.c_str());
   if (!host.empty() && host.size() < size) std::snprintf(field, size, "%s", host.c_str());
 }
 
