@@ -285,6 +285,33 @@ TEST_F(Install, ACopyThatCannotOpenItsDestinationEndsTheScript) {
 
 // Deleting files and making or removing folders: each does what the system
 // call does (one folder at a time, only an empty one removed) and reports nothing.
+// A source that cannot be read, or a destination that takes no more bytes,
+// ends the install with its own message instead of a short copy.
+TEST_F(Install, ACopyThatCannotReadOrWriteEndsTheScript) {
+  game.Build();
+  std::filesystem::create_symlink("/proc/self/mem", game.dir / "Data/Unreadable.bin");
+  std::filesystem::create_symlink("/dev/full", install + "/Full.bin");
+  struct Case {
+    const char* copy;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"90(@C1,Copy.bin,Data\\,Unreadable.bin,0)", "インストール用Srcのファイルが読めません Data\\Unreadable.bin"},
+      {"90(@C1,Full.bin,Data\\,Big.bin,0)", "インストール用Dstのファイルに書き込めません C:\\My Games $HOME 100%\\Full.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    game.script.clear();
+    game.AddScenario("QV.dat", "51(@C1,C:\\My Games $HOME 100%\\)\n0(InstBar,10)\n94(1,20000)\n" +
+                                   std::string(c.copy) + "\n53(@I7,1)\n");
+    game.Build();
+    RunResult r = RunQvIn(work, {"--game", game.dir.path, "--timeout-ms", "600000"}, "idle 60000\n");
+    EXPECT_EQ(EventTexts(r, "errorbox"), std::vector<std::string>{c.message});
+    EXPECT_EQ(r.dump["I"][7], 0) << "the interpreter thread ends";
+    EXPECT_TRUE(TraceEvents(r, "install").empty()) << "no copy is reported done";
+  }
+}
+
 TEST_F(Install, FileAndFolderCommandsDoTheirOneStepAndReportNothing) {
   WriteFile(install + "/Old.txt", "old");
   WriteFile(install + "/Full/Kept.txt", "kept");

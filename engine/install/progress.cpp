@@ -134,9 +134,17 @@ int CopyWithProgress(const char* destination, const char* source) {
   InstallProgress& p = g_installProgress;
   int64_t copied = 0;
   for (int64_t chunk = 0; chunk < chunks; ++chunk) {
+    // a disc that cannot be read or a disk that is full ends the install
+    // rather than leaving a short copy that looks whole
     uint32_t read = 0, written = 0;
-    platform::FileRead(files.source, buffer.get(), kCopyChunkBytes, &read);
-    if (read > 0) platform::FileWrite(files.destination, buffer.get(), read, &written);
+    if (!platform::FileRead(files.source, buffer.get(), kCopyChunkBytes, &read)) {
+      ErrorBoxF(J("インストール用Srcのファイルが読めません %s"), source);
+      return 0;
+    }
+    if (read > 0 && (!platform::FileWrite(files.destination, buffer.get(), read, &written) || written != read)) {
+      ErrorBoxF(J("インストール用Dstのファイルに書き込めません %s"), destination);
+      return 0;
+    }
     copied += written;
     fileProgress += fileStep;
     p.overall += p.overallStep;
