@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -55,6 +56,7 @@ void FreeInput(AVIOContext* io) {
 
 int OpenMediaInput(const char* windowsPath, AVFormatContext** format) {
   *format = nullptr;
+  av_log_set_level(AV_LOG_QUIET);  // a file that cannot play says so by failing, not on the player's terminal
   const std::string host = HostPath(windowsPath);
   if (!host.empty()) return avformat_open_input(format, host.c_str(), nullptr, nullptr);
   FileHandle file = FileOpen(windowsPath, kRead, kOpenExisting);

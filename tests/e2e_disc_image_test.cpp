@@ -107,13 +107,20 @@ TEST_F(DiscImageGame, MoviesCdTracksWaveMusicAndTheSoundFontPlayAsFromAFolder) {
     const char* input;
     std::vector<std::string> shots;
   };
-  const std::string movie = sources / "op.mpg", track = sources / "t.ogg", wave = sources / "m.wav";
+  const std::string movie = sources / "op.mpg", mp4 = sources / "op.mp4", track = sources / "t.ogg", wave = sources / "m.wav";
   const std::vector<Case> cases = {
       {"a movie", "WAVE/op.mpg",
        Made("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -f lavfi -i "
             "sine=frequency=700:duration=2 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg " + movie,
             movie),
        "0(bg,5)\n13(5)\n10(1)\n4(0,0,0)\n&1\"before\"\n61(op.mpg)\n&2\"after\"\n%\n", "movie", "open",
+       "idle 5000\nclick 400 300\nidle 5000\nshot a\nwait 400\nshot b\nwait 3000\nshot c\n", {"a", "b", "c"}},
+      // its index written last: the decoder seeks to the end and back through the image
+      {"an MP4 movie", "WAVE/op.mp4",
+       Made("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -f lavfi -i "
+            "sine=frequency=700:duration=2 -c:v libx264 -preset ultrafast -c:a aac -ac 2 " + mp4,
+            mp4),
+       "0(bg,5)\n13(5)\n10(1)\n4(0,0,0)\n&1\"before\"\n61(op.mp4)\n&2\"after\"\n%\n", "movie", "open",
        "idle 5000\nclick 400 300\nidle 5000\nshot a\nwait 400\nshot b\nwait 3000\nshot c\n", {"a", "b", "c"}},
       {"a CD track", "CD/Track02.ogg",
        Made("sox -n -r 44100 -c 2 " + track + " synth 2 sine 500 vol 0.5", track), "31(2,1)\n47(2500)\n", "cd",
