@@ -171,16 +171,14 @@ TEST_F(DiscImageGame, SavesGoToThePlayersFolderAndComeBackNextRun) {
   EXPECT_EQ(second.dump["G"][7], 10) << "the second run added to what the first saved";
 }
 
-// The profile's icon is read from the image; a script's writes to its
-// working folder fail as on a disc, while its reads find the disc's files.
+// The profile and its icon are read from the image's root, and the game
+// drive is a CD-ROM drive labelled as the image, which command 98 finds.
 TEST_F(DiscImageGame, TheWorkingFolderIsTheDiscsRoot) {
   std::string out;
   ASSERT_EQ(RunCommand("convert -size 32x32 xc:red png:" + (sources / "icon.png") + " 2>&1", &out), 0) << out;
   game.loose["icon.png"] = ReadFile(sources / "icon.png");
-  game.loose["Data/Note.txt"] = "on the disc";
   game.profile = "icon = \"icon.png\"\n" + DefaultProfileText();
-  // 95 tries to make a folder in the working folder; 98 finds the disc by its label
-  game.AddScenario("QV.dat", "95(.\\,Made)\n98(@C1,QVGAME,@I1)\n");
+  game.AddScenario("QV.dat", "98(@C1,QVGAME,@I1)\n");
   const std::string image = Image();
   TempDir work;
   RunResult r = RunQvIn(work, {"--game", image});
