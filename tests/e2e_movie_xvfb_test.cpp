@@ -30,8 +30,8 @@ TEST(MovieInTheWindow, FramesFillThePictureAndThePictureComesBackAfterIt) {
   game.AddScenario("QV.dat", "0(bg,5)\n13(5)\n10(1)\n4(0,0,0)\n61(red.mpg)\n47(60000)\n%\n");
   const std::string folder = game.Build();
   std::string out;
-  ASSERT_EQ(qvtest::RunCommand("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:s=320x240:r=25:d=3 "
-                               "-f lavfi -i sine=duration=3 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg " +
+  ASSERT_EQ(qvtest::RunCommand("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:s=320x240:r=25:d=5 "
+                               "-f lavfi -i sine=duration=5 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg " +
                                    folder + "/WAVE/red.mpg",
                                &out),
             0)
@@ -52,10 +52,12 @@ TEST(MovieInTheWindow, FramesFillThePictureAndThePictureComesBackAfterIt) {
                           : std::string();
   };
   const std::string red{15, 0, 0}, grey{8, 8, 8};
-  ASSERT_TRUE(WaitFor([&] { return TraceHas(trace, "wait", "kind", "movie"); }, 30)) << qvtest::ReadFile(dir / "qv.log");
-  EXPECT_TRUE(WaitFor([&] { return middle() == red; }, 5)) << "the movie's frame in the window";
-  ASSERT_TRUE(WaitFor([&] { return TraceHas(trace, "movie", "event", "end"); }, 30));
-  EXPECT_TRUE(WaitFor([&] { return middle() == grey; }, 5)) << "the engine's picture again";
+  // the movie plays on the real clock: its frames are looked for at once, the trace afterwards
+  EXPECT_TRUE(WaitFor([&] { return middle() == red; })) << "the movie's frame in the window\n"
+                                                        << qvtest::ReadFile(dir / "qv.log");
+  ASSERT_TRUE(WaitFor([&] { return TraceHas(trace, "wait", "kind", "movie"); })) << qvtest::ReadFile(dir / "qv.log");
+  ASSERT_TRUE(WaitFor([&] { return TraceHas(trace, "movie", "event", "end"); }));
+  EXPECT_TRUE(WaitFor([&] { return middle() == grey; })) << "the engine's picture again";
   qvtest::Stop(qv);
 }
 

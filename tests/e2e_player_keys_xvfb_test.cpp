@@ -24,7 +24,7 @@ class PlayerKeys : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "compare"})
       if (!qvtest::Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
     game_ = qvtest::BuildDemoWithFirstShot(dir_);
-    if (HasFailure()) return;
+    ASSERT_FALSE(HasFailure()) << "the demo game and its first picture are needed";
     qvtest::MakeFolders(dir_ / "c");
     qvtest::MakeFolders(dir_ / "pictures");
   }
@@ -84,13 +84,13 @@ class PlayerKeys : public ::testing::Test {
 TEST_F(PlayerKeys, AltEnterTogglesFullScreenWithoutClicking) {
   Xvfb x(dir_.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
-  Start(x);
+  ASSERT_NO_FATAL_FAILURE(Start(x));
   int texts = Count("text");
   x.Run("xdotool key --window " + window_ + " alt+Return");
-  ASSERT_TRUE(WaitFor([&] { return Count("display") >= 1; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  ASSERT_TRUE(WaitFor([&] { return Count("display") >= 1; })) << qvtest::ReadFile(dir_ / "qv.log");
   EXPECT_EQ(Trace("display").back().value("state", 0), 1);
   x.Run("xdotool key --window " + window_ + " alt+KP_Enter");
-  ASSERT_TRUE(WaitFor([&] { return Count("display") >= 2; }, 20));
+  ASSERT_TRUE(WaitFor([&] { return Count("display") >= 2; }));
   EXPECT_EQ(Trace("display").back().value("state", 0), 2);
   EXPECT_EQ(Count("text"), texts) << "the Enter never reached the game as a click";
 }
@@ -98,15 +98,17 @@ TEST_F(PlayerKeys, AltEnterTogglesFullScreenWithoutClicking) {
 TEST_F(PlayerKeys, F12WritesThePictureAndTheNoticeStaysInTheWindow) {
   Xvfb x(dir_.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
-  Start(x);
-  ASSERT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "the window shows the picture";
+  ASSERT_NO_FATAL_FAILURE(Start(x));
+  ASSERT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; })) << "the window shows the picture";
   x.Run("xdotool key --window " + window_ + " F12");
-  ASSERT_TRUE(WaitFor([&] { return Count("screenshot") >= 1; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  // the notice lasts a few seconds of the real clock: the window is looked at
+  // first, the written picture afterwards
+  EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) > 0; })) << "the notice shows in the window";
+  ASSERT_TRUE(WaitFor([&] { return Count("screenshot") >= 1; })) << qvtest::ReadFile(dir_ / "qv.log");
   std::string path = Trace("screenshot")[0].value("path", "");
   ASSERT_EQ(path.rfind(dir_ / "pictures/qv/", 0), 0u) << path;
   EXPECT_EQ(DiffersFromFirst(x, path), 0) << "the written picture holds no notice";
-  EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) > 0; }, 3)) << "the notice shows in the window";
-  EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "and goes after a moment";
+  EXPECT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; })) << "and goes after a moment";
 }
 
 // A turns auto mode on: the window shows the mark "AUTO" at the picture's
@@ -114,19 +116,19 @@ TEST_F(PlayerKeys, F12WritesThePictureAndTheNoticeStaysInTheWindow) {
 TEST_F(PlayerKeys, TheAutoMarkShowsInTheWindowOnly) {
   Xvfb x(dir_.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
-  Start(x);
-  ASSERT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; }, 10)) << "the window shows the picture";
+  ASSERT_NO_FATAL_FAILURE(Start(x));
+  ASSERT_TRUE(WaitFor([&] { return DiffersFromFirst(x) == 0; })) << "the window shows the picture";
   x.Run("xdotool key --window " + window_ + " a");
-  ASSERT_TRUE(WaitFor([&] { return Count("auto") >= 1; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  ASSERT_TRUE(WaitFor([&] { return Count("auto") >= 1; })) << qvtest::ReadFile(dir_ / "qv.log");
   EXPECT_EQ(Trace("auto")[0].value("on", -1), 1);
-  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x) > 0; }, 5)) << "the mark shows";
+  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x) > 0; })) << "the mark shows";
   x.Run("xdotool key --window " + window_ + " F12");
-  ASSERT_TRUE(WaitFor([&] { return Count("screenshot") >= 1; }, 20));
+  ASSERT_TRUE(WaitFor([&] { return Count("screenshot") >= 1; }));
   std::string shot = Trace("screenshot")[0].value("path", "");
-  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x, shot) == 0; }, 5)) << "no mark in the picture";
-  ASSERT_TRUE(WaitFor([&] { return Count("auto") >= 2; }, 20)) << "F12 is a key: it stopped auto mode";
+  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x, shot) == 0; })) << "no mark in the picture";
+  ASSERT_TRUE(WaitFor([&] { return Count("auto") >= 2; })) << "F12 is a key: it stopped auto mode";
   EXPECT_EQ(Trace("auto")[1].value("why", ""), "key");
-  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x) == 0; }, 5)) << "the mark goes";
+  EXPECT_TRUE(WaitFor([&] { return CornerDiffersFromFirst(x) == 0; })) << "the mark goes";
 }
 
 }  // namespace

@@ -214,8 +214,8 @@ TEST(Startup, OneCopyPerInstallation) {
   const std::string env = "XDG_RUNTIME_DIR='" + work.path + "' ";
   const std::string qv = std::string(QV_BIN_DIR) + "/qv --headless --no-startup-wait --drive C='" + work.path +
                          "/c' --registry '" + work.path + "/registry.json'";
-  // the first copy runs on the real clock and waits for a click that never comes
-  WriteFile(work / "first.txt", "idle\nwait 30000\n");
+  // the first copy runs on the real clock and waits for a click that never comes, until the test ends it
+  WriteFile(work / "first.txt", "idle\nwait 600000\n");
   ASSERT_EQ(std::system((env + qv + " --game '" + first.dir.path + "' --input '" + work.path + "/first.txt' --trace '" +
                          work.path + "/first.jsonl' 2>/dev/null & echo $! > '" + work.path + "/first.pid'")
                             .c_str()),
@@ -224,9 +224,8 @@ TEST(Startup, OneCopyPerInstallation) {
     std::string pidFile;
     ~Stop() { std::system(("kill -KILL $(cat '" + pidFile + "') 2>/dev/null").c_str()); }
   } stop{work / "first.pid"};
-  for (int i = 0; i < 200 && ReadFile(work / "first.jsonl").find("\"wait\"") == std::string::npos; ++i)
-    std::system("sleep 0.05");
-  ASSERT_NE(ReadFile(work / "first.jsonl").find("\"wait\""), std::string::npos) << "the first copy did not start";
+  ASSERT_TRUE(qvtest::WaitFor([&] { return ReadFile(work / "first.jsonl").find("\"wait\"") != std::string::npos; }))
+      << "the first copy did not start";
 
   struct Case {
     const char* name;

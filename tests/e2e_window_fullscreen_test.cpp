@@ -37,7 +37,7 @@ class FullScreen : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "compare"})
       if (!qvtest::Installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/deps.sh installs it)";
     game_ = qvtest::BuildDemoWithFirstShot(dir_);
-    if (HasFailure()) return;
+    ASSERT_FALSE(HasFailure()) << "the demo game and its first picture are needed";
   }
 
   void TearDown() override { qvtest::Stop(qv_); }
@@ -77,7 +77,7 @@ class FullScreen : public ::testing::Test {
   // Presses F4 and waits until the engine has handled that many display changes in all.
   void PressF4(const Xvfb& x, int changes) {
     x.Run("xdotool key --window " + window_ + " F4");
-    EXPECT_TRUE(WaitFor([&] { return Count("display") >= changes; }, 20)) << "display change " << changes;
+    EXPECT_TRUE(WaitFor([&] { return Count("display") >= changes; })) << "display change " << changes;
   }
 
   // The pixels that differ from the headless picture: the window's whole
@@ -96,13 +96,18 @@ class FullScreen : public ::testing::Test {
 
   // Waits until the picture is shown whole (the window catches up within a few passes of its loop).
   bool ShowsThePicture(const Xvfb& x, bool fullScreen) {
-    return WaitFor([&] { return PictureDiffers(x, fullScreen) == 0; }, 5);
+    return WaitFor([&] { return PictureDiffers(x, fullScreen) == 0; });
   }
 
   // A loaded machine may take its time over a window manager's moves: the
   // wait ends as soon as the geometry is there.
   bool WaitForGeometry(const Xvfb& x, const WindowGeometry& want) {
-    return WaitFor([&] { return Same(Geometry(x), want); }, 15);
+    return WaitFor([&] { return Same(Geometry(x), want); });
+  }
+
+  // The window manager may set the window's state a moment after its geometry.
+  bool HasState(const Xvfb& x, const std::string& atom) {
+    return WaitFor([&] { return qvtest::WindowState(x, window_).find(atom) != std::string::npos; });
   }
 
   qvtest::TempDir dir_;
@@ -115,7 +120,7 @@ const WindowGeometry kWholeDisplay{0, 0, 1024, 768};
 TEST_F(FullScreen, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack) {
   Xvfb x(dir_.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
-  Start(x);
+  ASSERT_NO_FATAL_FAILURE(Start(x));
   WindowGeometry windowed = Geometry(x);
   EXPECT_EQ(windowed.w, 800);
   EXPECT_EQ(windowed.h, 600);
@@ -139,51 +144,52 @@ TEST_F(FullScreen, WithAWindowManagerEveryToggleLandsAndTheWindowComesBackAsItWa
   Xvfb x(dir_.path, "openbox");
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
   ASSERT_TRUE(x.managed()) << qvtest::ReadFile(dir_ / "wm.log");
-  Start(x);
+  ASSERT_NO_FATAL_FAILURE(Start(x));
   WindowGeometry placed = Geometry(x);
   ASSERT_TRUE(ShowsThePicture(x, false));
 
   // there and back from where the window was first placed
   PressF4(x, 1);
   EXPECT_TRUE(WaitForGeometry(x, kWholeDisplay)) << Describe(Geometry(x));
-  EXPECT_NE(qvtest::WindowState(x, window_).find("FULLSCREEN"), std::string::npos);
+  EXPECT_TRUE(HasState(x, "FULLSCREEN")) << qvtest::WindowState(x, window_);
   EXPECT_TRUE(ShowsThePicture(x, true));
   PressF4(x, 2);
   EXPECT_TRUE(WaitForGeometry(x, placed)) << Describe(Geometry(x)) << " instead of " << Describe(placed);
 
   // a maximised window comes back maximised
   x.Run("wmctrl -i -r " + window_ + " -b add,maximized_vert,maximized_horz");
-  ASSERT_TRUE(WaitFor([&] { return qvtest::WindowState(x, window_).find("MAXIMIZED_HORZ") != std::string::npos; }, 5));
+  ASSERT_TRUE(HasState(x, "MAXIMIZED_HORZ"));
   WindowGeometry maximised;
-  ASSERT_TRUE(WaitFor([&] { return Same(maximised = Geometry(x), Geometry(x)) && maximised.w == 1024; }, 15))
+  ASSERT_TRUE(WaitFor([&] { return Same(maximised = Geometry(x), Geometry(x)) && maximised.w == 1024; }))
       << "the window manager never settled the maximised window: " << Describe(maximised);
   PressF4(x, 3);
   EXPECT_TRUE(WaitForGeometry(x, kWholeDisplay)) << Describe(Geometry(x));
   PressF4(x, 4);
   EXPECT_TRUE(WaitForGeometry(x, maximised)) << Describe(Geometry(x)) << " instead of " << Describe(maximised);
-  EXPECT_NE(qvtest::WindowState(x, window_).find("MAXIMIZED_VERT"), std::string::npos) << "still maximised";
+  EXPECT_TRUE(HasState(x, "MAXIMIZED_VERT")) << "still maximised: " << qvtest::WindowState(x, window_);
 
   // a window the player moved; nine presses 150 ms apart end in full screen, the tenth back there
   x.Run("wmctrl -i -r " + window_ + " -b remove,maximized_vert,maximized_horz");
-  ASSERT_TRUE(WaitFor([&] { return qvtest::WindowState(x, window_).empty(); }, 5));
+  ASSERT_TRUE(WaitFor([&] { return qvtest::WindowState(x, window_).empty(); }));
   x.Run("xdotool windowmove --sync " + window_ + " 40 50");
   WindowGeometry moved;
-  WaitFor([&] { return Same(moved = Geometry(x), Geometry(x)) && moved.w == 800 && moved.x < 100; }, 5);
+  WaitFor([&] { return Same(moved = Geometry(x), Geometry(x)) && moved.w == 800 && moved.x < 100; });
   ASSERT_EQ(moved.w, 800);
   for (int i = 0; i < 9; ++i) {
     x.Run("xdotool key --window " + window_ + " F4");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
-  EXPECT_TRUE(WaitFor([&] { return Count("display") >= 13; }, 30)) << Count("display") << " display changes";
+  EXPECT_TRUE(WaitFor([&] { return Count("display") >= 13; })) << Count("display") << " display changes";
   EXPECT_EQ(LastDisplayState(), 1) << "an odd number of presses from a window ends in full screen";
   EXPECT_TRUE(WaitForGeometry(x, kWholeDisplay)) << Describe(Geometry(x));
-  EXPECT_NE(qvtest::WindowState(x, window_).find("FULLSCREEN"), std::string::npos);
+  EXPECT_TRUE(HasState(x, "FULLSCREEN")) << qvtest::WindowState(x, window_);
   EXPECT_TRUE(ShowsThePicture(x, true));
 
   PressF4(x, 14);
   EXPECT_EQ(LastDisplayState(), 2) << "the next press is not ignored";
   EXPECT_TRUE(WaitForGeometry(x, moved)) << Describe(Geometry(x)) << " instead of " << Describe(moved);
-  EXPECT_EQ(qvtest::WindowState(x, window_), "") << "neither full screen nor maximised";
+  EXPECT_TRUE(WaitFor([&] { return qvtest::WindowState(x, window_).empty(); }))
+      << "neither full screen nor maximised: " << qvtest::WindowState(x, window_);
   EXPECT_TRUE(ShowsThePicture(x, false));
 }
 

@@ -146,17 +146,18 @@ TEST_F(WindowSettings, OkOnTheThirdPageResizesTheOpenWindow) {
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir_ / "xvfb.log");
   std::string window = Start(x);
   ASSERT_FALSE(window.empty());
+  // an empty object until the first dialog is traced: the waits below may look before the engine has opened it
   auto lastDialog = [&] {
-    qvtest::json last;
+    qvtest::json last = qvtest::json::object();
     for (const qvtest::json& e : qvtest::ReadTrace(dir_ / "trace.jsonl"))
       if (e.value("ev", "") == "dialog" && e.contains("controls")) last = e;
     return last;
   };
   x.Run("xdotool key --window " + window + " e");
-  ASSERT_TRUE(WaitFor([&] { return lastDialog().value("id", 0) == 106; }, 20)) << qvtest::ReadFile(dir_ / "qv.log");
+  ASSERT_TRUE(WaitFor([&] { return lastDialog().value("id", 0) == 106; })) << qvtest::ReadFile(dir_ / "qv.log");
   // the focus starts on the tab control: two pages on, then past OK, Cancel and the four sliders to the size
   x.Run("xdotool key --window " + window + " --delay 120 Right Right");
-  ASSERT_TRUE(WaitFor([&] { return lastDialog().value("id", 0) == 130; }, 20));
+  ASSERT_TRUE(WaitFor([&] { return lastDialog().value("id", 0) == 130; }));
   auto control = [&](int id) {
     qvtest::json shown = lastDialog();
     for (const qvtest::json& c : shown["controls"])
@@ -164,12 +165,12 @@ TEST_F(WindowSettings, OkOnTheThirdPageResizesTheOpenWindow) {
     return qvtest::json::object();
   };
   x.Run("xdotool key --window " + window + " --delay 120 Tab Tab Tab Tab Tab Tab Tab");
-  ASSERT_TRUE(WaitFor([&] { return control(1211).value("focus", false); }, 20)) << lastDialog().dump();
+  ASSERT_TRUE(WaitFor([&] { return control(1211).value("focus", false); })) << lastDialog().dump();
   x.Run("xdotool key --window " + window + " Right");
-  ASSERT_TRUE(WaitFor([&] { return control(1212).value("checked", false); }, 20)) << lastDialog().dump();
+  ASSERT_TRUE(WaitFor([&] { return control(1212).value("checked", false); })) << lastDialog().dump();
   x.Run("xdotool key --window " + window + " Return");
   WindowGeometry g;
-  EXPECT_TRUE(WaitFor([&] { return qvtest::GetWindowGeometry(x, window, &g) && g.w == 1600 && g.h == 1200; }, 30))
+  EXPECT_TRUE(WaitFor([&] { return qvtest::GetWindowGeometry(x, window, &g) && g.w == 1600 && g.h == 1200; }))
       << g.w << "x" << g.h << "\n" << qvtest::ReadFile(dir_ / "qv.log");
   End();
   qv::PlayerSettings s;

@@ -101,8 +101,7 @@ TEST_F(WindowUnderXvfb, ShowsTheHeadlessPictureAndTakesRealInput) {
         x.Run("import -window " + window + " png:" + (dir_ / "window.png"));
         differing = Differing(dir_ / "first.png", dir_ / "window.png");
         return differing == 0;
-      },
-      10);
+      });
   EXPECT_EQ(differing, 0) << "the window shows what the headless runner photographs at the first message";
 
   x.Run("xdotool mousemove --window " + window + " 400 560 click 1");
@@ -208,7 +207,7 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
                    {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}},
                    dir / "qv.log");
   std::string window;
-  WaitFor([&] { return !(window = x.Run("xdotool search --onlyvisible --class qv | head -1")).empty(); }, 30);
+  WaitFor([&] { return !(window = x.Run("xdotool search --onlyvisible --class qv | head -1")).empty(); });
   ASSERT_FALSE(window.empty()) << qvtest::ReadFile(dir / "qv.log");
   EXPECT_EQ(x.Run("xdotool getwindowname " + window), "エラー") << "the box's caption names its window";
 
@@ -238,8 +237,7 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
             differing += rgb != Shown(expected.pixels[static_cast<size_t>(expected.at.h - 1 - y) * expected.at.w + x0]);
           }
         return differing == 0;
-      },
-      10);
+      });
   EXPECT_EQ(differing, 0) << "the box's window shows the painter's picture";
 
   // the painter's glyphs are the characters themselves: no two differ only in name
@@ -256,7 +254,7 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
 
   x.Run("xdotool key --window " + window + " Return");
   int status = 0;
-  bool ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; }, 10);
+  bool ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; });
   if (!ended) Stop(qv);
   EXPECT_TRUE(ended) << "Enter answers the box and the engine ends";
   EXPECT_NE(qvtest::ReadFile(dir / "qv.log").find("エラー: " + text), std::string::npos)
@@ -266,10 +264,10 @@ TEST(ErrorBoxBeforeTheWindow, IsDrawnByTheEnginesPainterInAWindowOfItsOwn) {
   qv = Spawn({std::string(QV_BIN_DIR) + "/qv", "--no-startup-wait", "--registry", dir / "registry.json", "--drive",
               "C=" + (dir / "c")},
              {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}}, dir / "qv.log");
-  ASSERT_TRUE(WaitFor([&] { return !x.Run("xdotool search --onlyvisible --class qv").empty(); }, 30))
+  ASSERT_TRUE(WaitFor([&] { return !x.Run("xdotool search --onlyvisible --class qv").empty(); }))
       << qvtest::ReadFile(dir / "qv.log");
   kill(qv, SIGTERM);
-  ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; }, 5);
+  ended = WaitFor([&] { return waitpid(qv, &status, WNOHANG) == qv; });
   if (!ended) Stop(qv);
   EXPECT_TRUE(ended) << "SIGTERM ends the engine while the box is open";
 }

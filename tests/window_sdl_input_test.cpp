@@ -4,7 +4,6 @@
 
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_state.h"
 #include "platform/window.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -52,18 +52,17 @@ void PushKey(SDL_Keycode key, bool repeat) {
 TEST_F(SdlInput, AHeldEnterDoesNotAnswerABoxThatOpens) {
   std::atomic<int> answer{0};
   std::thread asker([&] { answer = qv::ConfirmBox(qv::J("よろしいですか？")) ? kIdOk : kIdCancel; });
-  for (int i = 0; i < 300 && !sdl::OpenBox(); ++i) {
+  ASSERT_TRUE(qvtest::WaitFor([] {
     Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_NE(sdl::OpenBox(), nullptr);
+    return sdl::OpenBox() != nullptr;
+  }));
   PushKey(SDLK_RETURN, true);  // the key was held before the box opened
   for (int i = 0; i < 10; ++i) Pump();
   PushKey(SDLK_ESCAPE, false);
-  for (int i = 0; i < 300 && !answer; ++i) {
+  qvtest::WaitFor([&] {
     Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return answer != 0;
+  });
   asker.join();
   EXPECT_EQ(answer, kIdCancel) << "the repeat of a held Enter answered the box";
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -107,15 +106,13 @@ class SdlWindow : public ::testing::Test {
     return taken;
   }
 
-  // Pumps as the main loop does until the condition holds (at most two seconds).
+  // Pumps as the main loop does until the condition holds (another thread may be slow to get there).
   bool PumpUntil(const std::function<bool()>& done, std::vector<WindowMessage>* taken = nullptr) {
-    for (int i = 0; i < 200; ++i) {
+    return qvtest::WaitFor([&] {
       std::vector<WindowMessage> m = Pump();
       if (taken) taken->insert(taken->end(), m.begin(), m.end());
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    });
   }
 
   // The window's pixel at picture coordinates (x, y), as the renderer drew it.

@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/dialogs.h"
@@ -22,9 +25,11 @@ const char* const kTestScrambleKey = "Tq8#vLm2@Xr5!Wn9$Kp3%Hs7^Jd4&Fb6*Gc1(Zy0)A
 const char* const kTestScriptKey = "QWERTY";
 
 TempDir::TempDir() {
-  char pattern[] = "/tmp/qvtest-XXXXXX";
-  char* made = mkdtemp(pattern);
-  path = made ? made : "/tmp";
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvtest-XXXXXX";
+  // a folder that could not be made is never stood in for by a shared one the destructor would empty
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder like " + pattern);
+  path = pattern;
 }
 
 TempDir::~TempDir() {
@@ -69,6 +74,15 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 std::string QvTool() { return std::string(QV_BIN_DIR) + "/qvtool"; }
 
 namespace {
@@ -103,6 +117,8 @@ std::vector<std::string> QvArguments(const TempDir& work, const std::vector<std:
   MakeFolders(work.path + "/c");
   std::vector<std::string> files = {"--input", input, "--trace", work / "trace.jsonl", "--dump", work / "dump.json", "--drive",
                                     "C=" + work.path + "/c", "--registry", work / "registry.json"};
+  // screenshots go into the run's own folder unless the test names one, never into the current folder
+  if (std::find(args.begin(), args.end(), "--shots") == args.end()) files.insert(files.end(), {"--shots", work.path});
   argv.insert(argv.end(), files.begin(), files.end());
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;

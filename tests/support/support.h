@@ -15,7 +15,7 @@ namespace qvtest {
 
 using nlohmann::json;
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A fresh folder under $TMPDIR (or /tmp), removed afterwards.
 struct TempDir {
   TempDir();
   ~TempDir();
@@ -75,6 +75,12 @@ std::string MidiFile(int format, int division, const std::vector<std::string>& t
 std::string Bytes(std::initializer_list<int> bytes);
 // A format 0 piece of one note, held for quarters quarter notes at 120 beats a minute.
 std::string OneNoteMidi(int note, int quarters);
+
+// Polls every 50 ms until done() holds; false once the given seconds of the
+// real clock have passed. The ceiling only bounds a failure: a loaded machine
+// may take long over a window or a process, so it is generous by default.
+constexpr int kWaitCeilingSeconds = 60;
+bool WaitFor(const std::function<bool()>& done, int seconds = kWaitCeilingSeconds);
 
 // Runs a command line; returns its exit status and output (stdout+stderr).
 int RunCommand(const std::string& command, std::string* output);

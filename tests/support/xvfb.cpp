@@ -48,14 +48,6 @@ bool Installed(const char* tool) {
   return RunCommand(std::string("command -v ") + tool, &out) == 0;
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 std::vector<nlohmann::json> ReadTrace(const std::string& path) {
   std::vector<nlohmann::json> events;
   std::string text = ReadFile(path);
@@ -85,8 +77,7 @@ Xvfb::Xvfb(const std::string& logFolder, const std::string& windowManager, const
   if (windowManager.empty()) return;
   wm_ = Spawn({windowManager}, {{"DISPLAY", display_}}, logFolder + "/wm.log");
   // An EWMH window manager announces itself on the root window once it manages it.
-  if (!WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-               10)) {
+  if (!WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
     Stop(wm_);
     wm_ = -1;
   }
@@ -116,7 +107,7 @@ bool GetWindowGeometry(const Xvfb& x, const std::string& window, WindowGeometry*
 }
 
 std::string DemoWindow(const Xvfb& x) {
-  return x.Run("timeout 30 xdotool search --sync --name '^qv ' | head -1");
+  return x.Run("timeout " + std::to_string(kWaitCeilingSeconds) + " xdotool search --sync --name '^qv ' | head -1");
 }
 
 std::string WindowState(const Xvfb& x, const std::string& window) {

@@ -21,8 +21,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::pair<st
 void Stop(pid_t pid);
 // Whether a command is on the PATH.
 bool Installed(const char* tool);
-// Polls every 50 ms until done() holds; false after the given seconds.
-bool WaitFor(const std::function<bool()>& done, int seconds = 30);
 // The complete lines of a JSON-lines trace written by a running program.
 std::vector<nlohmann::json> ReadTrace(const std::string& path);
 
@@ -52,7 +50,7 @@ struct WindowGeometry {
 };
 bool GetWindowGeometry(const Xvfb& x, const std::string& window, WindowGeometry* out);
 // The demo game's window, found by the title its profile gives it ("qv デモゲーム");
-// "" when none appears within 30 s.
+// "" when none appears within the wait ceiling.
 std::string DemoWindow(const Xvfb& x);
 // Builds the demo game into DIR/game (returned) and photographs its first
 // wait headless as DIR/first.png, the picture a real window must show; the
