@@ -76,8 +76,17 @@ Xvfb::Xvfb(const std::string& logFolder, const std::string& windowManager, const
   display_ = ":" + number;
   if (windowManager.empty()) return;
   wm_ = Spawn({windowManager}, {{"DISPLAY", display_}}, logFolder + "/wm.log");
-  // An EWMH window manager announces itself on the root window once it manages it.
-  if (!WaitFor([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; })) {
+  // An EWMH window manager announces itself on the root window early in its
+  // start, and a window mapped before that start is over may never be
+  // managed: the manager is ready once it takes a probe window of its own.
+  bool ready = WaitFor([&] {
+    if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) return false;
+    pid_t probe = Spawn({"xmessage", "-title", "wm-probe", "probe"}, {{"DISPLAY", display_}}, logFolder + "/probe.log");
+    bool managed = WaitFor([&] { return Run("xprop -name wm-probe WM_STATE").find("Normal") != std::string::npos; }, 10);
+    Stop(probe);
+    return managed;
+  });
+  if (!ready) {
     Stop(wm_);
     wm_ = -1;
   }

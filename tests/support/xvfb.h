@@ -25,8 +25,8 @@ bool Installed(const char* tool);
 std::vector<nlohmann::json> ReadTrace(const std::string& path);
 
 // An X server on a free display number, 1024x768 unless the screen says
-// another WxH, with a window manager when one is named (it is running once
-// the constructor returns).
+// another WxH, with a window manager when one is named (it is running and
+// managing new windows once the constructor returns; xmessage probes it).
 class Xvfb {
  public:
   explicit Xvfb(const std::string& logFolder, const std::string& windowManager = "",
