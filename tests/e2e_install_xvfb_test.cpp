@@ -127,24 +127,24 @@ TEST_F(UninstallWindow, TheWindowIsIconifiedWhileTheUninstallerRunsAndShownAgain
   EXPECT_EQ(Events("start")[0].value("started", 0), 1);
 
   // the uninstaller asks on the terminal: it runs, and the window is iconified
-  ASSERT_TRUE(WaitFor([&] { return UninstallerSaid().find("Remove Quorvane") != std::string::npos; }, 30))
+  ASSERT_TRUE(WaitFor([&] { return UninstallerSaid().find("Remove Quorvane") != std::string::npos; }))
       << UninstallerSaid();
   ASSERT_EQ(Events("window").size(), 1u);
   EXPECT_EQ(Events("window")[0].value("minimized", -1), 1);
-  EXPECT_TRUE(WaitFor([&] { return Iconic(x) && Hidden(x) && MapState(x) == "IsUnMapped"; }, 10))
+  EXPECT_TRUE(WaitFor([&] { return Iconic(x) && Hidden(x) && MapState(x) == "IsUnMapped"; }))
       << "WM_STATE: " << x.Run("xprop -id " + window_ + " WM_STATE") << " _NET_WM_STATE: "
       << qvtest::WindowState(x, window_) << " map state: " << MapState(x);
   EXPECT_TRUE(Events("window").size() == 1u) << "still minimised while the uninstaller waits for its answer";
 
   terminal.Answer("y\n");
   terminal.Answer("n\n");
-  ASSERT_TRUE(WaitFor([&] { return Events("window").size() >= 2; }, 30)) << UninstallerSaid();
+  ASSERT_TRUE(WaitFor([&] { return Events("window").size() >= 2; })) << UninstallerSaid();
   EXPECT_EQ(Events("window")[1].value("minimized", -1), 0);
   EXPECT_NE(UninstallerSaid().find("removed"), std::string::npos) << "the uninstaller ended its work first";
-  EXPECT_TRUE(WaitFor([&] { return !Iconic(x) && !Hidden(x) && MapState(x) == "IsViewable"; }, 10))
+  EXPECT_TRUE(WaitFor([&] { return !Iconic(x) && !Hidden(x) && MapState(x) == "IsViewable"; }))
       << "WM_STATE: " << x.Run("xprop -id " + window_ + " WM_STATE") << " _NET_WM_STATE: "
       << qvtest::WindowState(x, window_) << " map state: " << MapState(x);
-  ASSERT_TRUE(WaitFor([&] { return !Events("wait").empty(); }, 30)) << "the script goes on to its message";
+  ASSERT_TRUE(WaitFor([&] { return !Events("wait").empty(); })) << "the script goes on to its message";
 }
 
 }  // namespace
