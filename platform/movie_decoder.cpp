@@ -10,6 +10,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/media_input.h"
 
@@ -36,6 +41,112 @@ AVCodecContext* OpenDecoder(AVFormatContext* format, int stream) {
   return context;
 }
 
+// Scales a decoded picture into out's pixels; false when no scaler fits it
+// (the frame is then black).
+void Scale(SwsContext** scaler, const AVFrame* f, int width, int height, MovieFrame* out) {
+  *scaler = sws_getCachedContext(*scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
+                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  out->pixels.resize(static_cast<size_t>(width) * height);
+  if (!*scaler) {
+    std::fill(out->pixels.begin(), out->pixels.end(), 0xFF000000u);
+    return;
+  }
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out->pixels.data()), nullptr, nullptr, nullptr};
+  int strides[4] = {width * 4, 0, 0, 0};
+  sws_scale(*scaler, f->data, f->linesize, 0, f->height, planes, strides);
+}
+
+// Scaling takes most of a movie's time, and each frame scales on its own:
+// a few threads, each with a scaler of its own, scale the frames decoded
+// ahead while the decoder goes on, and the frames come out in the order
+// they were decoded. A frame's pixels are the same whichever thread made them.
+class FrameScalers {
+ public:
+  static constexpr size_t kThreads = 3;
+
+  FrameScalers(int width, int height) : width_(width), height_(height) {
+    try {
+      for (size_t i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // fewer threads (or none: Add then scales on the caller's thread)
+    }
+  }
+  ~FrameScalers() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    for (auto& job : jobs_) av_frame_free(&job->source);
+    sws_freeContext(ownScaler_);
+  }
+
+  // Takes a reference to source; its frame comes out of Take later.
+  void Add(const AVFrame* source, MovieFrame frame) {
+    auto job = std::make_unique<Job>();
+    job->frame = std::move(frame);
+    job->source = threads_.empty() ? nullptr : av_frame_clone(source);
+    if (!job->source) {  // no thread or no reference: scaled here and now
+      Scale(&ownScaler_, source, width_, height_, &job->frame);
+      job->done = true;
+    }
+    std::lock_guard<std::mutex> lock(m_);
+    if (!job->done) todo_.push_back(job.get());
+    jobs_.push_back(std::move(job));
+    work_.notify_one();
+  }
+
+  // Moves the frames scaled, in order, to out: at least until no more than
+  // `ahead` are still at work.
+  void Take(std::vector<MovieFrame>* out, size_t ahead) {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!jobs_.empty()) {
+      Job& front = *jobs_.front();
+      if (!front.done) {
+        if (jobs_.size() <= ahead) return;
+        done_.wait(lock, [&] { return front.done; });
+      }
+      out->push_back(std::move(front.frame));
+      jobs_.pop_front();
+    }
+  }
+
+ private:
+  struct Job {
+    AVFrame* source = nullptr;
+    MovieFrame frame;
+    bool done = false;
+  };
+
+  void Work() {
+    SwsContext* scaler = nullptr;
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || !todo_.empty(); });
+      if (stop_) break;
+      Job* job = todo_.front();
+      todo_.pop_front();
+      lock.unlock();
+      Scale(&scaler, job->source, width_, height_, &job->frame);
+      av_frame_free(&job->source);
+      lock.lock();
+      job->done = true;
+      done_.notify_all();
+    }
+    sws_freeContext(scaler);
+  }
+
+  const int width_, height_;
+  std::mutex m_;
+  std::condition_variable work_, done_;
+  std::deque<std::unique_ptr<Job>> jobs_;  // in the order decoded
+  std::deque<Job*> todo_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+  SwsContext* ownScaler_ = nullptr;
+};
+
 }  // namespace
 
 struct MovieDecoder::Impl {
@@ -43,7 +154,7 @@ struct MovieDecoder::Impl {
   AVCodecContext* video = nullptr;
   AVCodecContext* audio = nullptr;
   int videoStream = -1, audioStream = -1;
-  SwsContext* scaler = nullptr;
+  std::unique_ptr<FrameScalers> scalers;
   SwrContext* resampler = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
@@ -57,10 +168,10 @@ struct MovieDecoder::Impl {
   std::vector<int16_t> converted;
 
   ~Impl() {
+    scalers.reset();
     av_frame_free(&frame);
     av_packet_free(&packet);
     swr_free(&resampler);
-    sws_freeContext(scaler);
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
     CloseMediaInput(&format);
@@ -90,20 +201,7 @@ struct MovieDecoder::Impl {
     return true;
   }
 
-  void ScaleInto(const AVFrame* f, MovieFrame* out) {
-    scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
-                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    out->pixels.resize(static_cast<size_t>(width) * height);
-    if (!scaler) {
-      std::fill(out->pixels.begin(), out->pixels.end(), 0xFF000000u);
-      return;
-    }
-    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out->pixels.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides);
-  }
-
-  void TakeVideoFrames(std::vector<MovieFrame>* out, std::vector<MovieFrame>* spare) {
+  void TakeVideoFrames(std::vector<MovieFrame>* spare) {
     while (avcodec_receive_frame(video, frame) == 0) {
       int64_t ts = frame->best_effort_timestamp;
       int64_t ms = ts == AV_NOPTS_VALUE ? lastVideoMs + frameMs : MsOf(ts, format->streams[videoStream]->time_base);
@@ -115,8 +213,7 @@ struct MovieDecoder::Impl {
         spare->pop_back();
       }
       f.ptsMs = ms;
-      ScaleInto(frame, &f);
-      out->push_back(std::move(f));
+      scalers->Add(frame, std::move(f));
       av_frame_unref(frame);
     }
   }
@@ -190,6 +287,7 @@ bool MovieDecoder::Start(int width, int height, int audioRate) {
     d.video = OpenDecoder(d.format, d.videoStream);
     if (!d.video) d.videoStream = -1;
   }
+  if (d.video) d.scalers = std::make_unique<FrameScalers>(width, height);
   if (d.videoStream >= 0) {
     AVRational fps = av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
     if (fps.num > 0 && fps.den > 0) d.frameMs = std::max<int64_t>(1, av_rescale(1000, fps.den, fps.num));
@@ -213,18 +311,20 @@ bool MovieDecoder::Step(std::vector<MovieFrame>* video, std::vector<int16_t>* au
     int read = av_read_frame(d.format, d.packet);
     if (read >= 0) {
       if (d.packet->stream_index == d.videoStream && d.video) {
-        if (avcodec_send_packet(d.video, d.packet) >= 0) d.TakeVideoFrames(video, spare);
+        if (avcodec_send_packet(d.video, d.packet) >= 0) d.TakeVideoFrames(spare);
       } else if (d.packet->stream_index == d.audioStream && d.audio) {
         if (avcodec_send_packet(d.audio, d.packet) >= 0) d.TakeAudioFrames(audio);
       }
       av_packet_unref(d.packet);
+      if (d.scalers) d.scalers->Take(video, FrameScalers::kThreads);
       return true;
     }
     d.draining = true;  // the end of the file, or an error that ends reading
   }
   if (d.video) {
     avcodec_send_packet(d.video, nullptr);
-    d.TakeVideoFrames(video, spare);
+    d.TakeVideoFrames(spare);
+    d.scalers->Take(video, 0);
   }
   if (d.audio) {
     avcodec_send_packet(d.audio, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,48 @@ INSTANTIATE_TEST_SUITE_P(Formats, MovieDecoderTest, ::testing::ValuesIn(kFormats
                              name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return name;
                          });
+
+// Frames are scaled several at a time: each must still be the picture
+// decoded at its place, scaled as ffmpeg scales it, though its buffer is one
+// the player gave back, and a decoder closed with frames at work ends cleanly.
+TEST(MovieDecoderFiles, EveryFrameIsItsOwnPictureScaledAsFfmpegScalesIt) {
+  qvtest::TempDir dir;
+  std::string out;
+  ASSERT_EQ(qvtest::RunCommand("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25:duration=1.6 "
+                               "-c:v mpeg1video -b:v 2M -f mpeg " + (dir / "moving.mpg") +
+                               " && ffmpeg -nostdin -loglevel error -y -i " + (dir / "moving.mpg") +
+                               " -vf scale=400:300:flags=bilinear -pix_fmt bgra -f rawvideo " + (dir / "frames.raw"),
+                               &out),
+            0)
+      << out;
+  const std::string expected = qvtest::ReadFile(dir / "frames.raw");
+  const size_t frameBytes = 400 * 300 * 4;
+  ASSERT_EQ(expected.size() % frameBytes, 0u);
+  ASSERT_EQ(expected.size() / frameBytes, 40u);
+
+  platform::MovieDecoder d;
+  ASSERT_TRUE(d.Open(dir / "moving.mpg", 400, 300, 0));
+  std::vector<platform::MovieFrame> made, spare;
+  std::vector<int16_t> sound;
+  size_t index = 0;
+  for (bool more = true; more;) {
+    more = d.Step(&made, &sound, &spare);
+    for (platform::MovieFrame& f : made) {
+      ASSERT_LT(index, 40u);
+      ASSERT_EQ(f.pixels.size() * 4, frameBytes);
+      EXPECT_EQ(std::memcmp(f.pixels.data(), expected.data() + index * frameBytes, frameBytes), 0) << "frame " << index;
+      EXPECT_EQ(f.ptsMs, static_cast<int64_t>(index) * 40) << "frame " << index;
+      ++index;
+      spare.push_back(std::move(f));
+    }
+    made.clear();
+  }
+  EXPECT_EQ(index, 40u);
+
+  platform::MovieDecoder closedEarly;
+  ASSERT_TRUE(closedEarly.Open(dir / "moving.mpg", 400, 300, 0));
+  for (int i = 0; i < 5; ++i) closedEarly.Step(&made, &sound, &spare);
+}
 
 TEST(MovieDecoderFiles, AFileWithoutSoundOrWithoutAStreamThatDecodes) {
   qvtest::TempDir dir;
