@@ -86,6 +86,9 @@ struct RenderThread {
   std::thread thread;
 };
 constexpr size_t kMaxQueuedBlocks = 256;  // three seconds of sound
+// The thread is woken once this many blocks wait, not for each: a wake-up
+// costs the engine's thread more than handing a block over.
+constexpr size_t kBlocksPerWake = 16;
 
 struct Mixer {
   std::mutex lock;
@@ -336,6 +339,7 @@ void StartRenderThread(Mixer& m) {
 void DrainRenderThread(Mixer& m) {
   if (!m.render) return;
   RenderThread& rt = *m.render;
+  rt.work.notify_one();
   std::unique_lock<std::mutex> guard(rt.lock);
   rt.done.wait(guard, [&] { return rt.composed == rt.queued; });
 }
@@ -371,12 +375,14 @@ void WriteBlock(Mixer& m, int frames) {
   }
   if (!b) b = std::make_unique<MixBlock>();
   MakeBlock(m, *b, frames, true);
+  size_t waiting;
   {
     std::lock_guard<std::mutex> guard(rt.lock);
     rt.queue.push_back(std::move(b));
     ++rt.queued;
+    waiting = rt.queue.size();
   }
-  rt.work.notify_one();
+  if (waiting >= kBlocksPerWake) rt.work.notify_one();
 }
 
 // Engine time: renders the frames that Now() has made due.
