@@ -25,6 +25,10 @@ struct Backend {
 
   // Main thread, at every look for a message: pump the devices, show the picture.
   void (*service)() = nullptr;
+  // Main thread, under the simulated clock: milliseconds until pollInput may
+  // give a message or act (0: at the next look; kNoDeadline: only once the
+  // window is woken). Null: at every look.
+  uint32_t (*msUntilInput)() = nullptr;
   // Main thread, as a dialog that a script may answer opens: its answer, or
   // false when it waits for the player (null: always).
   bool (*scriptedAnswer)(int* answer) = nullptr;

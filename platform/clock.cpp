@@ -28,6 +28,7 @@ struct SimThread {
   uint32_t pollStep = 0;
   uint64_t pollSeen = 0;
   uint64_t pollEnd = 0;
+  bool pollWindow = false;  // the window's wakes count too
   // Each thread waits on its own: a hand-over wakes the next holder alone.
   std::unique_ptr<std::condition_variable> turn;
 };
@@ -48,6 +49,7 @@ constexpr uint32_t kTextureSpanMs = 20;  // residues modulo 2, 4, 5, 10 and 20 c
 SimClock* g_sim = nullptr;
 thread_local int t_simId = -1;
 std::atomic<uint64_t> g_wakeCount{0};
+std::atomic<uint64_t> g_windowWakeCount{0};
 std::mutex g_wakeMutex;  // the real clock's sleepers wait on it
 std::condition_variable g_wakeSignal;
 std::atomic<bool> g_traceWakes{false};
@@ -66,8 +68,10 @@ SimThread* FindThread(SimClock& c, int id) {
 
 // A pass of a SleepUntilWoken wait that would find nothing: no wake since it
 // began and its deadline not reached.
+uint64_t WakesSeenBy(bool window) { return g_wakeCount.load() + (window ? g_windowWakeCount.load() : 0); }
+
 bool SleepsThrough(const SimThread& t) {
-  return t.pollStep != 0 && g_wakeCount.load() == t.pollSeen && t.wake < t.pollEnd;
+  return t.pollStep != 0 && WakesSeenBy(t.pollWindow) == t.pollSeen && t.wake < t.pollEnd;
 }
 
 // Chooses the next holder and advances time; caller holds the mutex. A pass
@@ -108,7 +112,7 @@ void WaitForTurn(SimClock& c, std::unique_lock<std::mutex>& lock, int id) {
 }
 
 int AddThread(SimClock& c) {
-  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, 0, 0, 0, std::make_unique<std::condition_variable>()});
+  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, 0, 0, 0, false, std::make_unique<std::condition_variable>()});
   return c.threads.back().id;
 }
 
@@ -151,7 +155,7 @@ void TraceWake() {
 }
 
 // The simulated sleep; pollStep 0 is a plain one.
-void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs) {
+void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs, bool window = false) {
   SimClock& c = Sim();
   {
     std::unique_lock<std::mutex> lock(c.mutex);
@@ -162,6 +166,7 @@ void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs) {
     self->pollStep = pollStep;
     self->pollSeen = seen;
     self->pollEnd = untilMs == kNoDeadline ? UINT64_MAX : c.now + untilMs;
+    self->pollWindow = window;
     PassTurn(c);
     WaitForTurn(c, lock, t_simId);
   }
@@ -200,20 +205,37 @@ void NotifyWake() {
   g_wakeSignal.notify_all();
 }
 
-void SleepUntilWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs) {
+namespace {
+
+void SleepUntil(uint32_t stepMs, uint64_t seen, uint32_t untilMs, bool window) {
   if (stepMs == 0) stepMs = 1;
   if (g_simulated && t_simId >= 0) {
-    SimSleep(stepMs, stepMs, seen, untilMs);
+    SimSleep(stepMs, stepMs, seen, untilMs, window);
     return;
   }
   uint32_t ms = untilMs < stepMs ? stepMs : untilMs;
   if (ms > kIdleLookMs) ms = kIdleLookMs;
   {
     std::unique_lock<std::mutex> lock(g_wakeMutex);
-    g_wakeSignal.wait_for(lock, std::chrono::milliseconds(ms), [seen] { return g_wakeCount.load() != seen; });
+    g_wakeSignal.wait_for(lock, std::chrono::milliseconds(ms), [&] { return WakesSeenBy(window) != seen; });
   }
   TraceWake();
 }
+
+}  // namespace
+
+void SleepUntilWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs) { SleepUntil(stepMs, seen, untilMs, false); }
+
+uint64_t WindowWakeCount() { return WakesSeenBy(true); }
+
+void NotifyWindowWake() {
+  g_windowWakeCount.fetch_add(1);
+  if (g_simulated) return;
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  g_wakeSignal.notify_all();
+}
+
+void SleepUntilWindowWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs) { SleepUntil(stepMs, seen, untilMs, true); }
 
 void SetWakeTracing(bool on) { g_traceWakes.store(on); }
 

@@ -44,6 +44,13 @@ uint32_t MsUntil(uint32_t due);
 // up, and at the latest after kIdleLookMs.
 void SleepUntilWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs);
 constexpr uint32_t kIdleLookMs = 100;
+// The same for the main loop's rest between passes that find no message:
+// whoever posts or sends the window a message, or changes what its input
+// looks at, calls NotifyWindowWake afterwards (a NotifyWake ends the rest
+// too). The window's own count keeps the other waits from waking for it.
+uint64_t WindowWakeCount();
+void NotifyWindowWake();  // any thread
+void SleepUntilWindowWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs);
 // A "wake" trace event each time a thread started with StartEngineThread
 // resumes from a sleep (--trace-wakes): what a wait costs, counted.
 void SetWakeTracing(bool on);

@@ -198,8 +198,11 @@ MovieOpen OpenMovieFile(const char* windowsPath) {
   } catch (const std::system_error&) {
     return MovieOpen::kNoPlayer;  // no thread to decode on: as a system without a player
   }
-  std::lock_guard<std::mutex> lock(g_slotMutex);
-  g_player = std::move(p);
+  {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    g_player = std::move(p);
+  }
+  NotifyWindowWake();  // the main loop serves an open movie at every pass
   return MovieOpen::kOpened;
 }
 

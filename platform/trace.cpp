@@ -92,6 +92,7 @@ void SetInputWait(const char* kind, int64_t detail) {
   }
   g_wait = kind;
   g_waitDetail = detail;
+  NotifyWindowWake();  // the headless runner's idle looks at the waits
 }
 
 const char* CurrentInputWait() { return g_wait; }

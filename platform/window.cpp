@@ -132,6 +132,7 @@ void GetMessagePos(int* x, int* y) {
 void SetWindowTimer(uint32_t periodMs) {
   g_timerPeriod = periodMs;
   g_timerLast = Now();
+  NotifyWindowWake();
 }
 
 uint32_t MsUntilWindowTimer() {
@@ -161,7 +162,18 @@ void RestForMessages(uint32_t ms) {
 }
 
 void WakeWindowThread() {
+  NotifyWindowWake();
   if (g_backend && g_backend->wake) g_backend->wake();
+}
+
+uint32_t MsUntilWindowMessage() {
+  if (!IsSimulatedClock() || !g_backend || !g_backend->msUntilInput || g_backend->service) return 0;
+  if (MovieOpenNow()) return 0;  // its frames are served at every look
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    if (!g_posted.empty()) return 0;
+  }
+  return std::min(g_backend->msUntilInput(), MsUntilWindowTimer());
 }
 
 void GetKeyboardState(uint8_t table[256]) {

@@ -61,6 +61,10 @@ void RestForMessages(uint32_t ms);
 // Any thread: ends the main thread's rest: a message was sent, a picture or a
 // box is there to be shown.
 void WakeWindowThread();
+// Main thread, under the simulated clock: milliseconds in which a look for a
+// message cannot find one nor change anything, unless the window is woken
+// (0: the next look may; the real clock: always 0).
+uint32_t MsUntilWindowMessage();
 
 // The keyboard state as the main thread's messages left it (high bit: down).
 // Any thread; a table that other threads read is written byte by byte, whole.

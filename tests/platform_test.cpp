@@ -116,6 +116,46 @@ TEST(SimulatedClock, AWaitWokenByChangesKeepsItsPollingTimes) {
   }
 }
 
+// The window's rest ends for a wake of the window or any other; the other
+// waits keep sleeping through the window's wakes, which are not theirs.
+TEST(SimulatedClock, TheWindowsWakesEndOnlyTheWindowsRest) {
+  struct Case {
+    bool windowRest;   // the waiter rests as the main loop does
+    bool windowWake;   // the notifier wakes the window only
+    uint32_t wokenAt;  // the pass that sees the change (the 100 ms limit: it slept through)
+  };
+  const Case cases[] = {
+      {true, true, 30},
+      {true, false, 30},
+      {false, false, 30},
+      {false, true, 100},
+  };
+  for (const Case& c : cases) {
+    platform::ResetClockForTests();
+    platform::UseSimulatedClock(0);
+    platform::RegisterMainThread();
+    uint32_t sawAt = 0;
+    std::thread waiter = platform::StartEngineThread([&] {
+      const uint64_t seen = c.windowRest ? platform::WindowWakeCount() : platform::WakeCount();
+      if (c.windowRest)
+        platform::SleepUntilWindowWoken(10, seen, 100);
+      else
+        platform::SleepUntilWoken(10, seen, 100);
+      sawAt = platform::Now();
+    });
+    platform::Sleep(25);
+    if (c.windowWake)
+      platform::NotifyWindowWake();
+    else
+      platform::NotifyWake();
+    platform::Sleep(200);
+    waiter.join();
+    EXPECT_EQ(sawAt, c.wokenAt) << "window rest " << c.windowRest << ", window wake " << c.windowWake;
+    platform::UnregisterThisThread();
+    platform::ResetClockForTests();
+  }
+}
+
 // The reads the engine draws choices from: on ticks that all fall on
 // multiples of 10 (the main loop's pace), their residues come out as a real
 // machine's would, the same for the same seed and tick, and the pace of

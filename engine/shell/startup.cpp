@@ -175,6 +175,19 @@ void RestAfterPass(MainLoopPass pass) {
 
 namespace {
 
+// Under the simulated clock a pass that found nothing is followed by the
+// passes that would find nothing too, slept through rather than run: up to
+// the next pass that samples the keyboard and media (the first more than
+// 10 ms after lastPoll), the next message's time, a wake of the window since
+// `seen`, or kStopCheckMs. False: the pass rests as RestAfterPass says.
+bool SleepThroughIdlePasses(MainLoopPass pass, uint64_t seen, uint32_t lastPoll) {
+  if (pass != kNothingDone || !platform::IsSimulatedClock()) return false;
+  uint32_t until = std::min({platform::MsUntilWindowMessage(), platform::MsUntil(lastPoll + 11), kStopCheckMs});
+  if (until <= kPassMs) return false;
+  platform::SleepUntilWindowWoken(kPassMs, seen, until);
+  return true;
+}
+
 // The keyboard table the interpreter reads, and the clicks a released button
 // lets go; a sample that changed either wakes the waits.
 void SampleKeyboard() {
@@ -374,6 +387,7 @@ int RunEngine() {
   g_mainLoopRunning = 1;
   bool firstPass = true;
   for (;;) {
+    const uint64_t seen = platform::WindowWakeCount();
     const MainLoopPass pass = PumpOneMessage();
     if (pass == kLoopEnds) break;
     if (firstPass && !platform::StopSignal()) {
@@ -390,7 +404,8 @@ int RunEngine() {
         break;
       }
     }
-    RestAfterPass(firstPass ? kMessageDone : pass);
+    if (!SleepThroughIdlePasses(firstPass ? kMessageDone : pass, seen, lastPoll))
+      RestAfterPass(firstPass ? kMessageDone : pass);
   }
   platform::TraceEvent("end").Utf8("reason", g_endReason ? g_endReason : "close");
   Shutdown(!firstPass);

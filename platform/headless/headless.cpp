@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -180,6 +181,26 @@ void RunCommands(uint32_t now) {
   }
 }
 
+// Until when PollInput gives nothing and runs no command: its deadlines
+// (the time limit, an idle's limit, a queued message, the end of a wait);
+// an idle also ends with a new input wait, which wakes the window.
+uint32_t MsUntilInput() {
+  if (!g_started) return 0;
+  uint32_t until = kNoDeadline;
+  auto due = [&until](uint32_t at) { until = std::min(until, MsUntil(at)); };
+  if (!g_ended && g_opts.timeoutMs >= 0) due(g_startTime + static_cast<uint32_t>(g_opts.timeoutMs));
+  if (g_idling) {
+    const char* wait = CurrentInputWait();
+    if (wait && (InputWaitSequence() > g_consumedWait || std::string(wait) == "halt")) return 0;
+    if (g_idleHasLimit) due(g_idleUntil);
+  } else if (!g_pending.empty()) {
+    due(g_pending.front().due);
+  } else if (g_next < g_commands.size() || !g_ended) {
+    due(g_resumeAt);
+  }
+  return until;
+}
+
 bool PollInput(WindowMessage* out) {
   uint32_t now = Now();
   if (!g_started) {  // the engine starts on the main loop's first pass: give it that pass
@@ -282,6 +303,7 @@ bool StartHeadless(const HeadlessOptions& options, std::string* error) {
   }
   g_backend = Backend{"headless", PollInput, HeadlessMessageBox, nullptr, nullptr,
                       options.screenWidth, options.screenHeight, options.bitsPerPixel};
+  g_backend.msUntilInput = MsUntilInput;
   g_backend.scriptedAnswer = HeadlessScriptedAnswer;
   SetBackend(&g_backend);
   return true;
