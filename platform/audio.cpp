@@ -538,6 +538,7 @@ bool LoadSoundFont(const std::string& hostPath, std::string* error) {
     M().synthRequests.clear();
     M().seq.playing = false;
   }
+  NotifyWindowWake();
   audio::DestroySynth(old);
   return true;
 }
@@ -556,18 +557,24 @@ bool MidiStart(const std::vector<MidiEvent>& events, uint64_t lengthUs, bool rep
   s.lengthFrames = std::max<uint64_t>(lengthUs * kMixRate / 1000000, kMixRate / 10);
   s.repeat = repeat;
   s.playing = true;
-  auto guard = Lock();
-  Mixer& m = M();
-  if (m.synth) m.synthRequests.push_back({SynthOp::kReset});
-  std::swap(m.seq, s);  // the old event list goes with s, after the lock
+  {
+    auto guard = Lock();
+    Mixer& m = M();
+    if (m.synth) m.synthRequests.push_back({SynthOp::kReset});
+    std::swap(m.seq, s);  // the old event list goes with s, after the lock
+  }
+  NotifyWindowWake();
   return true;
 }
 
 void MidiStop() {
-  auto guard = Lock();
-  Mixer& m = M();
-  if (m.seq.playing && m.synth) m.synthRequests.push_back({SynthOp::kNotesOff});
-  m.seq.playing = false;
+  {
+    auto guard = Lock();
+    Mixer& m = M();
+    if (m.seq.playing && m.synth) m.synthRequests.push_back({SynthOp::kNotesOff});
+    m.seq.playing = false;
+  }
+  NotifyWindowWake();
 }
 
 bool MidiPlaying() {
@@ -592,19 +599,28 @@ void MusicPlay(std::vector<int16_t> pcm, bool repeat) {
   fresh.pcm = std::move(pcm);
   fresh.repeat = repeat;
   fresh.playing = true;
-  auto guard = Lock();
-  std::swap(M().music, fresh);
+  {
+    auto guard = Lock();
+    std::swap(M().music, fresh);
+  }
+  NotifyWindowWake();
 }
 
 void MusicSetRepeat(bool repeat) {
-  auto guard = Lock();
-  M().music.repeat = repeat;
+  {
+    auto guard = Lock();
+    M().music.repeat = repeat;
+  }
+  NotifyWindowWake();  // the main loop's media poll reads the music
 }
 
 void MusicStop() {
   Music old;
-  auto guard = Lock();
-  std::swap(M().music, old);
+  {
+    auto guard = Lock();
+    std::swap(M().music, old);
+  }
+  NotifyWindowWake();
 }
 
 bool MusicPlaying() {
@@ -615,6 +631,28 @@ bool MusicPlaying() {
 uint32_t MusicPositionMs() {
   auto guard = Lock();
   return static_cast<uint32_t>(M().music.pos / 2 * 1000 / kMixRate);
+}
+
+uint32_t MsUntilMusicChanges() {
+  Mixer& m = M();
+  std::lock_guard<std::mutex> guard(m.lock);
+  if (m.mode != Mode::kEngineTime || m.seq.endNotices) return 0;
+  if (m.wav && m.synth && !m.seq.playing) return 0;
+  const uint64_t due = (m.elapsedMs + static_cast<uint32_t>(Now() - m.lastNow)) * kMixRate / 1000;
+  const uint64_t ahead = due > m.framesMixed ? due - m.framesMixed : 0;  // frames Now() has made due
+  uint64_t frames = UINT64_MAX;
+  if (m.seq.playing) {
+    const uint64_t at = m.seq.frame + ahead;
+    frames = m.seq.lengthFrames > at ? m.seq.lengthFrames - at : 0;
+  }
+  if (m.music.playing) {
+    const uint64_t at = m.music.pos / 2 + ahead, end = m.music.pcm.size() / 2;
+    const uint64_t nextSecond = (at / kMixRate + 1) * kMixRate;
+    frames = std::min({frames, end > at ? end - at : 0, nextSecond - at});
+  }
+  if (frames == UINT64_MAX) return kNoDeadline;
+  const uint64_t ms = frames * 1000 / kMixRate;
+  return ms < 2 ? 0 : static_cast<uint32_t>(std::min<uint64_t>(ms - 1, kNoDeadline - 1));
 }
 
 void MovieAudioOpen() {

@@ -93,6 +93,14 @@ void MusicSetRepeat(bool repeat);
 void MusicStop();
 bool MusicPlaying();
 uint32_t MusicPositionMs();
+// Under engine time, read without rendering (where blocks end stays the
+// requests' own): the milliseconds, a little early, in which the music and
+// the MIDI piece neither end nor leave a notice, nor the music start a new
+// second of its position; kNoDeadline when none plays. 0 when the output
+// would depend on the mix being brought up to date in between: while the
+// synthesizer is heard with no piece, it is left alone only once it has
+// been quiet a while, counted in whole blocks.
+uint32_t MsUntilMusicChanges();
 
 // ---- A movie's sound: a stream the movie player keeps fed ----
 

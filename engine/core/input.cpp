@@ -1,6 +1,7 @@
 #include "engine/core/input.h"
 
 #include "engine/core/process.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 
 namespace qv {
@@ -70,6 +71,7 @@ int TakeClickIn(int left, int top, int right, int bottom) {
   const bool inside = left < x && x < right && top < y && y < bottom;
   if (inside) g_input.leftClick.store(0);
   g_input.leftSeen.store(count);
+  platform::NotifyWindowWake();  // the keyboard sample may let the click go now
   return inside ? 1 : 0;
 }
 

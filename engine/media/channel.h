@@ -28,6 +28,10 @@ int PollMedia(uint32_t window);
 // Main thread: whether the poll has anything to look after (music, a piece of
 // MIDI, a movie, a request not yet served); when not, the main loop may rest.
 bool MediaNeedsPolling();
+// Main thread, under the simulated clock, just after a poll: milliseconds in
+// which the next polls would find and change nothing (no request waiting, no
+// end, notice or new second of the music and MIDI); 0: the next may.
+uint32_t MsUntilMediaPollActs();
 void CloseMusicDevices(uint32_t window);
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 #include "engine/media/midi.h"
 #include "engine/save/persistent.h"
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/movie.h"
@@ -157,6 +158,7 @@ void RequestCdAudio(uint32_t, int32_t track, int mode) {
   s.cdPending = mode;
   s.cdTrack = track;
   s.cdRepeat = mode == 2;
+  platform::NotifyWindowWake();  // the main loop's poll serves it
 }
 
 void RequestBgmWave(uint32_t, const char* name, int mode) {
@@ -166,6 +168,7 @@ void RequestBgmWave(uint32_t, const char* name, int mode) {
   s.wavePending = mode;
   s.waveRepeat = mode == 8;
   std::snprintf(s.waveName, sizeof s.waveName, "%s", name);
+  platform::NotifyWindowWake();
 }
 
 // Both players are there whatever the media root says: CD tracks come from
@@ -219,6 +222,15 @@ int PollMedia(uint32_t) {
   s.waveSeconds.store(s.playing == Stream::kWave ? seconds : s.waveSeconds.load());
   DeliverMidiNotices();
   return 1;
+}
+
+uint32_t MsUntilMediaPollActs() {
+  MusicState& s = S();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.cdPending || s.wavePending) return 0;
+  }
+  return platform::MsUntilMusicChanges();
 }
 
 bool MediaNeedsPolling() {
