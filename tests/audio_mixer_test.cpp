@@ -103,6 +103,59 @@ TEST_F(MixerTest, MusicAndMovieStreamsMixTogetherAndTheMovieClockCounts) {
 // each request, sample for sample: a MIDI piece started, stopped and started
 // again over a clip, music and a movie's sound, with a quiet stretch long
 // enough for the idle synthesizer to be left alone.
+// The main loop leaves its media polls out for as long as MsUntilMusicChanges
+// says: up to then the music plays on in the same second and the piece
+// leaves no notice; the change comes just after; and the look renders
+// nothing, so where the mix's blocks end stays the requests' own.
+TEST_F(MixerTest, WhatTheMediaPollReadsStaysAsItIsUntilTheMusicChanges) {
+  struct Case {
+    const char* name;
+    uint32_t musicMs;  // 0: none
+    bool repeat;
+    uint32_t pieceMs;  // 0: no MIDI piece
+    uint32_t probeAt;
+    uint32_t changeAt;  // 0: never
+  };
+  const Case cases[] = {
+      {"the music's next second", 2500, false, 0, 300, 1000},
+      {"the music's end", 2500, false, 0, 2300, 2500},
+      {"a repeating music starting again", 1500, true, 0, 1200, 1500},
+      {"the piece's end", 0, false, 800, 100, 800},
+      {"the piece before the music's second", 3000, false, 1700, 1200, 1700},
+      {"nothing plays", 0, false, 0, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.musicMs) platform::MusicPlay(Constant(c.musicMs * 441 / 10, 100), c.repeat);
+    if (c.pieceMs) platform::MidiStart({{0, 0x90, 60, 100}}, uint64_t{c.pieceMs} * 1000, false);
+    platform::Sleep(c.probeAt);
+    const uint64_t mixed = platform::AudioFramesMixed();
+    const uint32_t until = platform::MsUntilMusicChanges();
+    EXPECT_EQ(platform::AudioFramesMixed(), mixed) << "the look rendered the mix";
+    if (!c.changeAt) {
+      EXPECT_EQ(until, platform::kNoDeadline);
+      continue;
+    }
+    ASSERT_NE(until, platform::kNoDeadline);
+    EXPECT_LE(c.probeAt + until, c.changeAt);
+    EXPECT_GE(c.probeAt + until + 3, c.changeAt) << "far too early";
+    const bool playing = platform::MusicPlaying();
+    const uint32_t second = platform::MusicPositionMs() / 1000;
+    for (uint32_t t = 0; t < until; ++t) {
+      ASSERT_EQ(platform::MusicPlaying(), playing) << "at " << c.probeAt + t;
+      ASSERT_EQ(platform::MusicPositionMs() / 1000, second) << "at " << c.probeAt + t;
+      ASSERT_EQ(platform::TakeMidiEndNotices(), 0u) << "at " << c.probeAt + t;
+      platform::Sleep(1);
+    }
+  }
+  platform::MidiStart({{0, 0x90, 60, 100}}, 100000, false);
+  platform::Sleep(150);
+  platform::AdvanceAudioToNow();
+  EXPECT_EQ(platform::MsUntilMusicChanges(), 0u) << "a notice not taken yet";
+}
+
 TEST_F(MixerTest, TheRenderThreadWritesTheSameMixAsTheRequestsThread) {
   std::string error;
   platform::StopAudio();
