@@ -40,7 +40,9 @@ TEST(MovieInTheWindow, FramesFillThePictureAndThePictureComesBackAfterIt) {
   Xvfb x(dir.path);
   ASSERT_FALSE(x.display().empty()) << qvtest::ReadFile(dir / "xvfb.log");
   const std::string trace = dir / "trace.jsonl";
-  pid_t qv = Spawn({std::string(QV_BIN_DIR) + "/qv", "--game", folder, "--no-startup-wait", "--trace", trace},
+  qvtest::MakeFolders(dir / "c");  // the engine's drive C: and registry stay in the test's folder, not the home folder
+  pid_t qv = Spawn({std::string(QV_BIN_DIR) + "/qv", "--game", folder, "--no-startup-wait", "--trace", trace, "--registry",
+                    dir / "registry.json", "--drive", "C=" + (dir / "c")},
                    {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.path}},
                    dir / "qv.log");
   // The middle of the 1024 x 768 screen lies inside the picture whatever the layout.

@@ -75,7 +75,7 @@ Xvfb::Xvfb(const std::string& logFolder, const std::string& windowManager, const
   if (number.empty()) return;
   display_ = ":" + number;
   if (windowManager.empty()) return;
-  wm_ = Spawn({windowManager}, {{"DISPLAY", display_}}, logFolder + "/wm.log");
+  wm_ = Spawn({windowManager}, {{"DISPLAY", display_}, {"XDG_CACHE_HOME", logFolder + "/cache"}}, logFolder + "/wm.log");
   // An EWMH window manager announces itself on the root window early in its
   // start, and a window mapped before that start is over may never be
   // managed: the manager is ready once it takes a probe window of its own.
