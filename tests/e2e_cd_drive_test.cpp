@@ -3,6 +3,7 @@
 // the script's registers receive.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,41 @@ TEST(CdDriveCommandLine, AnImageThatCannotBeReadIsAnError) {
   RunResult fixed = RunQv({"--drive", "Q=" + (dir / "broken.iso") + ",fixed"});
   EXPECT_EQ(fixed.exitCode, 2);
   EXPECT_NE(fixed.stderrText.find("CD-ROM"), std::string::npos) << fixed.stderrText;
+}
+
+// The player's settings file may keep drives (the disc an installed game
+// plays from): mapped after the command line's, which win for their letter;
+// one that cannot be mapped, and C:, are told and the game goes on.
+TEST_F(CdDrive, DrivesKeptInThePlayersSettingsAreMappedAfterTheCommandLines) {
+  TempDir config;
+  WriteFile(drives / "not-an-image.iso", std::string(50000, 'z'));
+  game.profile = "title = \"drives\"\n" + game.profile;
+  WriteFile(config / "qv/drives.toml",
+            "[drives]\n"
+            "K = \"" + (drives / "disc.iso") + "\"\n"                         // an image: a CD-ROM drive
+            "l = \"" + (drives / "r") + ",cdrom,label=KEPT\"\n"               // any letter case
+            "E = \"" + (drives / "r") + ",cdrom,label=NOT_USED\"\n"           // --drive E= wins
+            "M = \"" + (drives / "not-an-image.iso") + "\"\n"                 // refused when mapped
+            "C = \"" + (drives / "d") + "\"\n");                              // start-up has used C: already
+  game.AddScenario("QV.dat",
+                   "98(@C1,QV_DISC,@I1)\n98(@C2,KEPT,@I2)\n53(@I3,7)\n98(@C3,NOT_USED,@I3)\n%\n");
+  game.Build();
+  const std::string before = ReadFile(config / "qv/drives.toml");
+  RunResult r = RunQv({"--game", game.dir.path, "--drive", "E=" + (drives / "e") + ",fixed,label=HD_ONLY",
+                       "--timeout-ms", "20000"},
+                      "idle 20000\n", true, config.path);
+  ASSERT_EQ(r.exitCode, 1) << r.stderrText;
+  EXPECT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  EXPECT_EQ(r.dump["C"][1], "K:\\") << "the image kept in the settings is found by its label";
+  EXPECT_EQ(r.dump["C"][2], "L:\\");
+  EXPECT_EQ(r.dump["I"][3], 0) << "E: is the command line's fixed disk";
+  EXPECT_NE(r.stderrText.find("drive M: is not mapped"), std::string::npos) << r.stderrText;
+  EXPECT_NE(r.stderrText.find("drive C: is not mapped"), std::string::npos) << r.stderrText;
+  std::vector<std::string> notices = EventTexts(r, "notice");
+  ASSERT_FALSE(notices.empty());
+  EXPECT_NE(notices[0].find("drive in the settings"), std::string::npos) << notices[0];
+  EXPECT_EQ(ReadFile(config / "qv/drives.toml"), before) << "nothing changed: the file is left as the player wrote it";
+  EXPECT_FALSE(std::filesystem::exists(config / "qv/drives.toml.damaged"));
 }
 
 }  // namespace

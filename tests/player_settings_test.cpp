@@ -32,6 +32,7 @@ PlayerSettings Unusual() {
   s.windowSize = WindowScale::kFree;
   s.fullScreenScaling = ScaleFilter::kSharp;
   s.place = platform::WindowPlace{true, -120, 34, 1000, 700};
+  s.drives = {{'D', "/discs/game, first.iso"}, {'Q', "/media/cd,cdrom,label=QV DISC"}};
   return s;
 }
 
@@ -92,6 +93,12 @@ TEST(PlayerSettingsFile, WhatIsNotASettingsFileIsRefusedWithItsReason) {
       {"[window]\nx = 10\ny = 10\n", "go together"},
       {"[window]\nx = 10\ny = 10\nwidth = 0\nheight = 600\n", "window.width"},
       {"[window]\nx = 1000000\ny = 10\nwidth = 800\nheight = 600\n", "window.x"},
+      {"drives = \"D=/cd\"\n", "[drives]"},
+      {"[drives]\nDD = \"/cd\"\n", "drives.DD"},
+      {"[drives]\n1 = \"/cd\"\n", "drives.1"},
+      {"[drives]\nD = 4\n", "drives.D"},
+      {"[drives]\nD = \"\"\n", "drives.D"},
+      {"[drives]\nd = \"/a\"\nD = \"/b\"\n", "given twice"},
   };
   for (const Case& c : kCases) {
     PlayerSettings s = Unusual();

@@ -22,7 +22,8 @@ bool operator==(const PlayerSettings& a, const PlayerSettings& b) {
          a.autoSpeed == b.autoSpeed && a.windowSize == b.windowSize && a.fullScreenScaling == b.fullScreenScaling &&
          a.place.known == b.place.known &&
          (!a.place.known || (a.place.x == b.place.x && a.place.y == b.place.y && a.place.w == b.place.w &&
-                             a.place.h == b.place.h));
+                             a.place.h == b.place.h)) &&
+         a.drives == b.drives;
 }
 
 float VolumeGain(int volume) {

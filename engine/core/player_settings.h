@@ -2,6 +2,9 @@
 // file, in the player's settings file): what the config window's third tab
 // sets and the engine reads.
 #pragma once
+#include <map>
+#include <string>
+
 #include "platform/window.h"
 
 namespace qv {
@@ -20,6 +23,9 @@ struct PlayerSettings {
   platform::WindowScale windowSize = platform::WindowScale::k1x;
   platform::ScaleFilter fullScreenScaling = platform::ScaleFilter::kAuto;
   platform::WindowPlace place;  // where the window was when the game last ended
+  // Drives the player maps for this game, as --drive takes them after "L=":
+  // 'D' -> "PATH[,cdrom|,fixed][,label=TEXT]" (the disc an installed game plays from).
+  std::map<char, std::string> drives;
 };
 bool operator==(const PlayerSettings& a, const PlayerSettings& b);
 

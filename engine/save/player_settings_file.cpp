@@ -2,6 +2,7 @@
 // the parsing, and every value is checked before it is taken.
 #include "engine/save/player_settings_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <sstream>
@@ -65,6 +66,20 @@ void ReadPlace(const toml::table& w, platform::WindowPlace* place) {
   place->known = true;
 }
 
+// Only the form is checked here: whether the path is there and what it holds
+// is seen when the drive is mapped, so a disc not at hand spoils no setting.
+void ReadDrives(const toml::table& root, std::map<char, std::string>* drives) {
+  for (const auto& [key, node] : Section(root, "drives")) {
+    const std::string name(key.str());
+    if (name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0])))
+      throw Bad{"drives." + name + ": a drive is named by its letter"};
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    std::optional<std::string> v = node.value_exact<std::string>();
+    if (!v || v->empty()) throw Bad{"drives." + name + " must be a text: PATH[,cdrom|,fixed][,label=TEXT]"};
+    if (!drives->emplace(letter, *v).second) throw Bad{"drives." + name + ": the drive is given twice"};
+  }
+}
+
 }  // namespace
 
 std::string FormatPlayerSettings(const PlayerSettings& s) {
@@ -78,10 +93,17 @@ std::string FormatPlayerSettings(const PlayerSettings& s) {
     window.insert("width", s.place.w);
     window.insert("height", s.place.h);
   }
+  toml::table root{{"sound", sound}, {"auto", automode}, {"window", window}};
+  if (!s.drives.empty()) {
+    toml::table drives;
+    for (const auto& [letter, text] : s.drives) drives.insert(std::string(1, letter), text);
+    root.insert("drives", drives);
+  }
   std::ostringstream out;
   out << "# The player's settings for this game (qv). Volumes and speed 0..100;\n"
-         "# window.size: 1, 2, fit, integer or free; fullscreen_scaling: auto, integer, sharp or smooth.\n\n";
-  out << toml::table{{"sound", sound}, {"auto", automode}, {"window", window}} << "\n";
+         "# window.size: 1, 2, fit, integer or free; fullscreen_scaling: auto, integer, sharp or smooth;\n"
+         "# drives: L = \"PATH[,cdrom|,fixed][,label=TEXT]\", as qv --drive takes them.\n\n";
+  out << root << "\n";
   return out.str();
 }
 
@@ -99,6 +121,7 @@ bool ParsePlayerSettings(const std::string& text, PlayerSettings* out, std::stri
     s.fullScreenScaling = Word(window, "window", "fullscreen_scaling", s.fullScreenScaling, platform::ParseScaleFilter,
                                "auto, integer, sharp, smooth");
     ReadPlace(window, &s.place);
+    ReadDrives(root, &s.drives);
   } catch (const toml::parse_error& e) {
     *why = "line " + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
     return false;

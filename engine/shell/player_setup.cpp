@@ -8,6 +8,7 @@
 #include "engine/core/process.h"
 #include "engine/core/product.h"
 #include "engine/save/player_settings_file.h"
+#include "platform/fs.h"
 #include "platform/window.h"
 #include "platform/window_icon.h"
 
@@ -15,6 +16,28 @@ namespace qv {
 
 namespace {
 PlayerSettings g_stored;  // what the file holds (main thread)
+
+// The drives kept in the settings come after those of the command line and
+// the game's own: a letter already mapped, or C:, which start-up has used
+// before the settings could be read, stays as it is.
+void MapSettingsDrives(const PlayerSettings& s) {
+  for (const auto& [letter, text] : s.drives) {
+    std::string why;
+    if (letter == 'C') {
+      why = "C: is the engine's own disk; qv --drive C=PATH maps it";
+    } else if (platform::QueryDriveType(letter) != platform::DriveType::kNone) {
+      continue;
+    } else {
+      char parsed = 0;
+      platform::DriveMapping mapping;
+      if (platform::ParseDriveOption(std::string(1, letter) + "=" + text, &parsed, &mapping, &why) &&
+          platform::MapDrive(letter, mapping, &why))
+        continue;
+    }
+    std::fprintf(stderr, "qv: the settings' drive %c: is not mapped: %s\n", letter, why.c_str());
+    platform::ShowNotice("A drive in the settings could not be mapped");
+  }
+}
 }  // namespace
 
 void StartPlayerSettings() {
@@ -30,6 +53,7 @@ void StartPlayerSettings() {
     }
   }
   g_stored = s;
+  MapSettingsDrives(s);
   ApplyPlayerSettings(s, true);
 }
 
