@@ -564,6 +564,7 @@ TEST_F(Install, TheUninstallerRemovesWhatTheInstallWroteAndKeepsSavesWhenTold) {
     std::string out;
     ASSERT_EQ(RunCommand(uninstall, &out), 0) << out;
     EXPECT_NE(out.find("removed 3 files, 3 launcher entries"), std::string::npos) << out;
+    EXPECT_NE(out.find("and 2 registry keys of Quorvane"), std::string::npos) << out;
     for (const std::string& gone :
          {GameFolder() + "/Big.bin", work / "c/WINDOWS/QVUninst.exe", InstallInfo(), Menu() + "/Quorvane.desktop",
           Menu() + "/QuorvaneUnInst.desktop", home.path + "/Desktop/Quorvane.desktop", Menu(),
@@ -578,6 +579,25 @@ TEST_F(Install, TheUninstallerRemovesWhatTheInstallWroteAndKeepsSavesWhenTold) {
     EXPECT_EQ(RunCommand(uninstall, &out), 1) << "a second run finds nothing to remove: " << out;
     std::filesystem::remove_all(install + "/Vessa");
   }
+}
+
+// A registry key that cannot be removed is a failure the uninstaller names,
+// and the record stays for another try.
+TEST_F(Install, ARegistryKeyThatStaysIsReportedAndTheRecordKept) {
+  RunResult r = Play(std::string(kCopyBig) + kRegister);
+  ASSERT_TRUE(EventTexts(r, "errorbox").empty()) << r.stderrText;
+  MakeFolders(work / "registry.json.new");  // the registry's next version cannot be written
+  const std::string uninstall = "'" + std::string(QV_BIN_DIR) + "/qv' --uninstall --yes --registry '" +
+                                (work / "registry.json") + "' </dev/null";
+  std::string out;
+  EXPECT_EQ(RunCommand(uninstall, &out), 2) << out;
+  EXPECT_NE(out.find("and 0 registry keys of Quorvane"), std::string::npos) << out;
+  EXPECT_NE(out.find("could not remove: HKLM\\SOFTWARE\\Vessa\\Quorvane"), std::string::npos) << out;
+  EXPECT_TRUE(Registry()["HKLM"].contains("software\\vessa\\quorvane"));
+  std::filesystem::remove_all(work / "registry.json.new");
+  EXPECT_EQ(RunCommand(uninstall, &out), 0) << "the record was kept, so a second run finishes: " << out;
+  EXPECT_NE(out.find("and 2 registry keys of Quorvane"), std::string::npos) << out;
+  EXPECT_FALSE(Registry()["HKLM"].contains("software\\vessa\\quorvane"));
 }
 
 // On a terminal the uninstaller asks whether to remove the game, then, only

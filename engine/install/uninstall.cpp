@@ -86,12 +86,17 @@ int Uninstall(const UninstallChoices& choices, const UninstallIo& io) {
   std::vector<std::string> folders = m.folders;
   folders.insert(folders.end(), m.gameFolders.begin(), m.gameFolders.end());
   const size_t removedFolders = RemoveEmptyFolders(folders);
-  platform::RegistryDeleteKey(platform::kLocalMachine, kProductKey);
-  platform::RegistryDeleteKey(platform::kLocalMachine, kUninstallKey);
+  // a key that is there and stays is a failure; one never written is not
+  size_t keys = 0;
+  for (const char* key : {kProductKey, kUninstallKey}) {
+    if (platform::RegistryDeleteKey(platform::kLocalMachine, key)) ++keys;
+    else if (platform::RegistryKeyExists(platform::kLocalMachine, key)) failed.push_back(std::string("HKLM\\") + key);
+  }
   if (failed.empty()) RemoveManifest();
 
   io.say("removed " + Count(files, "file", "files") + ", " + Count(entries, "launcher entry", "launcher entries") +
-         ", " + Count(removedFolders, "folder", "folders") + " and the registry entries of Quorvane");
+         ", " + Count(removedFolders, "folder", "folders") + " and " + Count(keys, "registry key", "registry keys") +
+         " of Quorvane");
   if (!saves.empty()) io.say(keepSaves ? "kept the saved games: " + Joined(saves) : "removed the saved games");
   if (!failed.empty()) {
     io.say("could not remove: " + Joined(failed));
