@@ -264,6 +264,27 @@ TEST(ToolCheck, WhatCannotBeCheckedExitsWithTwoAndSaysWhy) {
   }
 }
 
+// Every command that reads a profile says what is wrong with it the same
+// way: its name, then why, each once.
+TEST(ToolProfile, EveryCommandNamesABrokenProfileOnce) {
+  qvtest::TempDir dir;
+  qvtest::WriteFile(dir / "broken.toml", "scramble_key = [\n");
+  const std::string broken = "'" + (dir / "broken.toml") + "'", missing = "'" + (dir / "none.toml") + "'";
+  const std::string out = "'" + (dir / "out") + "'";
+  for (const std::string& command : std::vector<std::string>{"pack list --profile P base", "save dump --profile P save.dat", "scenario decompile --profile P in out",
+        "text export --profile P '" + dir.path + "' " + out, "check --profile P " + dir.path}) {
+    for (const auto& [profile, why] : {std::pair{broken, ": line 1: "}, std::pair{missing, ": cannot read the file"}}) {
+      std::string line = command, output;
+      line.replace(line.find(" P "), 3, " " + profile + " ");
+      EXPECT_NE(qvtest::RunCommand(qvtest::QvTool() + " " + line + " 2>&1", &output), 0) << line;
+      const std::string file = profile.substr(1, profile.size() - 2);
+      const std::string expected = "qvtool " + line.substr(0, line.find(' ')) + ": " + file + why;
+      EXPECT_NE(output.find(expected), std::string::npos) << line << "\nexpected: " << expected << "\n" << output;
+      EXPECT_EQ(output.find(file), output.rfind(file)) << "the file is named once: " << output;
+    }
+  }
+}
+
 TEST(ToolCheck, TheDemoGamePasses) {
   qvtest::TempDir demo;
   std::string output;

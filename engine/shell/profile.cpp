@@ -250,7 +250,7 @@ int ParseProfile(const std::string& text, const std::string& name, char* error, 
 int LoadProfile(const char* hostPath, char* error, size_t errorSize) {
   std::string text;
   if (!platform::ReadHostFile(hostPath, &text)) {
-    std::snprintf(error, errorSize, "cannot read %s", hostPath);
+    std::snprintf(error, errorSize, "%s: cannot read the file", hostPath);
     return 0;
   }
   return ParseProfile(text, hostPath, error, errorSize);
@@ -276,7 +276,7 @@ int LoadGameProfile(const char* windowsPath, char* error, size_t errorSize) {
   std::string text;
   const std::string name = platform::SjisToUtf8(windowsPath);
   if (!platform::ReadWholeFile(windowsPath, &text)) {
-    std::snprintf(error, errorSize, "cannot read %s", name.c_str());
+    std::snprintf(error, errorSize, "%s: cannot read the file", name.c_str());
     return 0;
   }
   if (!ParseProfile(text, name, error, errorSize)) return 0;

@@ -668,11 +668,7 @@ int RunCheckCommand(int argc, char** argv) {
   app.add_flag("--json", json, "print the findings as JSON");
   app.add_option("GAME_DIR", folder, "the game folder")->required();
   if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
-  char error[512] = "";
-  if (!qv::LoadProfile(profile.c_str(), error, sizeof error)) {
-    std::fprintf(stderr, "qvtool check: %s: %s\n", profile.c_str(), error);
-    return 2;
-  }
+  if (!LoadToolProfile("check", profile)) return 2;
   if (!fs::is_directory(folder)) {
     std::fprintf(stderr, "qvtool check: %s is not a folder\n", folder.c_str());
     return 2;

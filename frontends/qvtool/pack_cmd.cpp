@@ -33,13 +33,6 @@ constexpr char kPackDrive = 'P';
 
 void Fail(const std::string& text) { std::fprintf(stderr, "qvtool pack: %s\n", text.c_str()); }
 
-bool LoadKey(const std::string& profile) {
-  char error[512] = "";
-  if (qv::LoadProfile(profile.c_str(), error, sizeof error)) return true;
-  Fail(profile + ": " + error);
-  return false;
-}
-
 // Engine paths of BASE.idx and BASE.pak, the folder of BASE mapped to a drive.
 struct PackPaths {
   std::string index, data;  // Windows paths, Shift-JIS
@@ -79,7 +72,7 @@ bool ReadIndex(const std::string& base, const std::string& indexPath, qv::PackEn
 
 // Opens BASE as the engine would; the data file is optional for a listing.
 std::unique_ptr<qv::PackRecord> OpenPack(const std::string& profile, const std::string& base, bool needData) {
-  if (!LoadKey(profile)) return nullptr;
+  if (!LoadToolProfile("pack", profile)) return nullptr;
   auto record = std::make_unique<qv::PackRecord>();
   PackPaths paths = EnginePaths(base);
   if (!ReadIndex(base, paths.index, record->index)) return nullptr;
@@ -230,7 +223,7 @@ uint32_t SeedOf(const std::vector<InputFile>& inputs) {
 
 int Create(const std::string& profile, const std::string& base, const std::vector<std::string>& files,
            const uint32_t* chosenSeed) {
-  if (!LoadKey(profile)) return 1;
+  if (!LoadToolProfile("pack", profile)) return 1;
   if (files.size() > static_cast<size_t>(qv::kPackEntries)) {
     Fail("a pack holds at most 10000 members, not " + std::to_string(files.size()));
     return 2;

@@ -42,13 +42,6 @@ Json StateJson(const qv::PersistentState& s, const std::vector<uint8_t>& file) {
   return out;
 }
 
-int LoadKey(const std::string& profile) {
-  char error[512];
-  if (qv::LoadProfile(profile.c_str(), error, sizeof error)) return 1;
-  std::fprintf(stderr, "qvtool save: %s\n", error);
-  return 0;
-}
-
 // A file unscrambled with another game's key reads as noise: its check value
 // and its settings are then what the engine never writes.
 void WarnOfStrangeValues(const std::string& path, const qv::PersistentState& state) {
@@ -161,7 +154,7 @@ int ApplySetting(qv::PersistentState* s, const std::string& assignment) {
 }
 
 int Dump(const std::string& profile, const std::string& path) {
-  if (!LoadKey(profile)) return 1;
+  if (!LoadToolProfile("save", profile)) return 1;
   std::vector<uint8_t> file;
   auto state = std::make_unique<qv::PersistentState>();
   if (!ReadSaveFile(path, &file, state.get())) return 1;
@@ -172,7 +165,7 @@ int Dump(const std::string& profile, const std::string& path) {
 
 int Edit(const std::string& profile, const std::string& path, std::string output,
          const std::vector<std::string>& globals, const std::vector<std::string>& settings) {
-  if (!LoadKey(profile)) return 1;
+  if (!LoadToolProfile("save", profile)) return 1;
   std::vector<uint8_t> file;
   auto state = std::make_unique<qv::PersistentState>();
   if (!ReadSaveFile(path, &file, state.get())) return 1;

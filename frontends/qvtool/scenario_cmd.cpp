@@ -17,13 +17,6 @@
 
 namespace {
 
-bool LoadKey(const std::string& profilePath) {
-  char error[512] = "";
-  if (qv::LoadProfile(profilePath.c_str(), error, sizeof error)) return true;
-  std::fprintf(stderr, "qvtool scenario: %s: %s\n", profilePath.c_str(), error);
-  return false;
-}
-
 using Converter = int (*)(const std::string&, std::string*, const char*, std::string*);
 
 // Why compiling the decompiled source would not give the file back byte for
@@ -51,7 +44,7 @@ std::string RoundTripProblem(const std::string& file, const std::string& source,
 }
 
 int Convert(Converter convert, const std::string& profile, const std::string& in, const std::string& out) {
-  if (!LoadKey(profile)) return 1;
+  if (!LoadToolProfile("scenario", profile)) return 1;
   std::string input, output, error;
   if (!platform::ReadHostFile(in, &input)) {
     std::fprintf(stderr, "qvtool scenario: cannot read %s\n", in.c_str());

@@ -105,13 +105,6 @@ bool ReadScenarios(const std::string& game, Scenarios* out) {
   return true;
 }
 
-bool LoadProfile(const std::string& path) {
-  char error[512] = "";
-  if (qv::LoadProfile(path.c_str(), error, sizeof error)) return true;
-  Fail(path + ": " + error);
-  return false;
-}
-
 void PrintReadErrors(const qvtool::PoFile& po) {
   for (const std::string& e : po.errors) std::fprintf(stderr, "%s\n", e.c_str());
 }
@@ -266,6 +259,6 @@ int RunTextCommand(int argc, char** argv) {
   exportCmd->add_option("--language", language, "the header's language code (en, de...) for a new PO file");
   importCmd->add_option("-o,--output", out, "write the translated game to this folder (a copy of GAME_DIR)");
   if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
-  if (!LoadProfile(profile)) return 1;
+  if (!LoadToolProfile("text", profile)) return 1;
   return exportCmd->parsed() ? Export(game, po, language) : Import(game, po, out);
 }
