@@ -28,7 +28,7 @@ demo-disc: demo
 
 # installs the demo game from the disc image alone into the mapped C: drive and starts it
 install-demo: demo-disc
-	./tools/install-demo.sh $(BUILD)/bin $(DISC).iso
+	./tools/install-demo.sh $(BUILD)/bin $(DISC).iso $(BUILD)/install-demo
 
 play: demo
 	./tools/play-demo.sh $(BUILD)/bin $(DEMO) $(BUILD)/play
