@@ -11,11 +11,31 @@ namespace platform {
 
 namespace {
 
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// One converter per thread and direction, opened once: opening the first
+// loads the code page's module and closing the last unloads it, so a
+// converter a call would open and close loaded and unloaded it each time
+// (a glyph at a time), racing the loader on another thread.
+struct Converter {
+  iconv_t cd;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != kNoConverter) iconv_close(cd);
+  }
+};
+
+iconv_t ConverterFor(bool sjisInput) {
+  thread_local Converter toUtf8("UTF-8", "CP932"), toSjis("CP932", "UTF-8");
+  return sjisInput ? toUtf8.cd : toSjis.cd;
+}
+
 // Converts with iconv, replacing what cannot be converted by '?' one input
 // character at a time.
-std::string Convert(const char* from, const char* to, const char* text, size_t len, bool sjisInput) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text, len);
+std::string Convert(const char* text, size_t len, bool sjisInput) {
+  iconv_t cd = ConverterFor(sjisInput);
+  if (cd == kNoConverter) return std::string(text, len);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // from the initial state
   std::string out;
   out.reserve(len * 2);
   char buffer[256];
@@ -41,7 +61,6 @@ std::string Convert(const char* from, const char* to, const char* text, size_t l
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -49,9 +68,9 @@ std::string Convert(const char* from, const char* to, const char* text, size_t l
 
 std::string SjisToUtf8(const char* sjis) { return SjisToUtf8(sjis, std::strlen(sjis)); }
 
-std::string SjisToUtf8(const char* sjis, size_t len) { return Convert("CP932", "UTF-8", sjis, len, true); }
+std::string SjisToUtf8(const char* sjis, size_t len) { return Convert(sjis, len, true); }
 
-std::string Utf8ToSjis(const char* utf8) { return Convert("UTF-8", "CP932", utf8, std::strlen(utf8), false); }
+std::string Utf8ToSjis(const char* utf8) { return Convert(utf8, std::strlen(utf8), false); }
 
 const char* Sjis(const char* utf8Literal) {
   static std::mutex mutex;
