@@ -315,6 +315,7 @@ void ComposeAndWrite(const MixBlock& b, std::FILE* wav) {
 }
 
 void RunRenderThread(RenderThread& rt, std::FILE* wav) {
+  RunOnAnyCpu();
   std::unique_lock<std::mutex> guard(rt.lock);
   for (;;) {
     rt.work.wait(guard, [&] { return !rt.queue.empty() || rt.stopping; });

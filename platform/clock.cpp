@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 #include "platform/trace.h"
@@ -74,10 +76,13 @@ bool SleepsThrough(const SimThread& t) {
   return t.pollStep != 0 && WakesSeenBy(t.pollWindow) == t.pollSeen && t.wake < t.pollEnd;
 }
 
-// Chooses the next holder and advances time; caller holds the mutex. A pass
-// slept through is the loop's own sleep again, taken at the time it would
-// have run, so its place among the other threads is the one polling gave it.
-void PassTurn(SimClock& c) {
+// Chooses the next holder and advances time; caller holds the mutex and,
+// once it has let go of it, wakes the new holder through the returned
+// condition (null: nobody to wake). Woken under the mutex, a holder on the
+// same CPU would only run into it and sleep again. A pass slept through is
+// the loop's own sleep again, taken at the time it would have run, so its
+// place among the other threads is the one polling gave it.
+std::condition_variable* PassTurn(SimClock& c) {
   for (;;) {
     SimThread* best = nullptr;
     for (SimThread& t : c.threads) {
@@ -86,7 +91,7 @@ void PassTurn(SimClock& c) {
     }
     if (!best) {
       c.holder = -1;
-      return;
+      return nullptr;
     }
     if (best->wake > c.now) c.now = best->wake;
     if (SleepsThrough(*best)) {
@@ -95,10 +100,9 @@ void PassTurn(SimClock& c) {
       continue;
     }
     best->pollStep = 0;
-    if (c.holder == best->id) return;
+    if (c.holder == best->id) return nullptr;
     c.holder = best->id;
-    best->turn->notify_one();
-    return;
+    return best->turn.get();
   }
 }
 
@@ -167,7 +171,11 @@ void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs, b
     self->pollSeen = seen;
     self->pollEnd = untilMs == kNoDeadline ? UINT64_MAX : c.now + untilMs;
     self->pollWindow = window;
-    PassTurn(c);
+    if (std::condition_variable* next = PassTurn(c)) {
+      lock.unlock();
+      next->notify_one();
+      lock.lock();
+    }
     WaitForTurn(c, lock, t_simId);
   }
   TraceWake();
@@ -247,8 +255,48 @@ void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
 
 bool IsSimulatedClock() { return g_simulated; }
 
+namespace {
+
+// The CPUs the process may use, and the one the schedule's threads share.
+std::mutex g_cpuMutex;
+bool g_cpusKnown = false;
+cpu_set_t g_anyCpu;
+int g_sharedCpu = -1;
+
+void KeepOnSharedCpu() {
+  std::lock_guard<std::mutex> lock(g_cpuMutex);
+  if (!g_cpusKnown) {
+    if (pthread_getaffinity_np(pthread_self(), sizeof g_anyCpu, &g_anyCpu) != 0) return;
+    g_sharedCpu = sched_getcpu();
+    if (g_sharedCpu < 0 || !CPU_ISSET(g_sharedCpu, &g_anyCpu)) return;
+    g_cpusKnown = true;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(g_sharedCpu, &one);
+  pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+}
+
+void ReleaseSharedCpu() {
+  std::lock_guard<std::mutex> lock(g_cpuMutex);
+  if (g_cpusKnown) pthread_setaffinity_np(pthread_self(), sizeof g_anyCpu, &g_anyCpu);
+}
+
+}  // namespace
+
+void RunOnAnyCpu() {
+  std::lock_guard<std::mutex> lock(g_cpuMutex);
+  if (!g_cpusKnown) return;
+  // Off the shared CPU at once: merely allowed elsewhere, the thread would stay
+  // there and take turns with the schedule's threads.
+  cpu_set_t others = g_anyCpu;
+  CPU_CLR(g_sharedCpu, &others);
+  pthread_setaffinity_np(pthread_self(), sizeof others, CPU_COUNT(&others) > 0 ? &others : &g_anyCpu);
+}
+
 void RegisterMainThread() {
   if (!g_simulated || t_simId >= 0) return;
+  KeepOnSharedCpu();
   SimClock& c = Sim();
   std::unique_lock<std::mutex> lock(c.mutex);
   t_simId = AddThread(c);
@@ -271,6 +319,7 @@ std::thread StartEngineThread(std::function<void()> body) {
     if (c.holder < 0) c.holder = id;
   }
   return std::thread([id, body = std::move(body)] {
+    KeepOnSharedCpu();
     SimClock& clock = Sim();
     {
       std::unique_lock<std::mutex> lock(clock.mutex);
@@ -286,10 +335,14 @@ std::thread StartEngineThread(std::function<void()> body) {
 void UnregisterThisThread() {
   if (!g_simulated || t_simId < 0) return;
   SimClock& c = Sim();
-  std::lock_guard<std::mutex> lock(c.mutex);
-  if (SimThread* self = FindThread(c, t_simId)) self->alive = false;
-  t_simId = -1;
-  if (c.holder == -1 || FindThread(c, c.holder) == nullptr) PassTurn(c);
+  std::condition_variable* next = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (SimThread* self = FindThread(c, t_simId)) self->alive = false;
+    t_simId = -1;
+    if (c.holder == -1 || FindThread(c, c.holder) == nullptr) next = PassTurn(c);
+  }
+  if (next) next->notify_one();
 }
 
 namespace {
@@ -334,6 +387,9 @@ void ResetClockForTests() {
     g_sim->holder = -1;
   }
   t_simId = -1;
+  ReleaseSharedCpu();
+  std::lock_guard<std::mutex> lock(g_cpuMutex);
+  g_cpusKnown = false;
 }
 
 }  // namespace platform

@@ -64,8 +64,14 @@ bool IsSimulatedClock();
 // The main thread registers itself before the engine starts; other engine
 // threads are started through StartEngineThread so that the simulated clock
 // knows them before they run. Unregistered threads sleep in real time.
+// Under the simulated clock the registered threads share one CPU: only one
+// of them runs at a time, and handing the turn to a thread on the same CPU
+// costs a switch, not the wake-up of an idle CPU.
 void RegisterMainThread();
 std::thread StartEngineThread(std::function<void()> body);
+// Called first by a thread that works beside the schedule (mixing, encoding,
+// decoding): it, and the threads it starts, run on any of the process's CPUs.
+void RunOnAnyCpu();
 
 // Ends the calling thread's part in the schedule (the main thread at exit).
 void UnregisterThisThread();

@@ -116,6 +116,7 @@ void AwaitDecoder(Player& p, std::unique_lock<std::mutex>& lock, Ready ready) {
 }
 
 void Decode(Player* p) {
+  RunOnAnyCpu();
   std::vector<MovieFrame> made, reuse;
   std::vector<int16_t> samples;
   for (;;) {

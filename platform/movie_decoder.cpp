@@ -16,6 +16,7 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/media_input.h"
 
 namespace platform {
@@ -120,6 +121,7 @@ class FrameScalers {
   };
 
   void Work() {
+    RunOnAnyCpu();
     SwsContext* scaler = nullptr;
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {

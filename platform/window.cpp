@@ -510,6 +510,7 @@ bool WriteBackingImagePng(const char* hostPath) {
   // The picture is taken now; compressing it need not hold up the engine.
   std::lock_guard<std::mutex> lock(g_shotWritersMutex);
   g_shotWriters.emplace_back([file, shown = std::move(shown), path = std::string(hostPath)]() mutable {
+    RunOnAnyCpu();
     if (!EncodeShownImage(file, shown)) std::fprintf(stderr, "qv: cannot write %s\n", path.c_str());
     std::lock_guard<std::mutex> lock(g_shotWritersMutex);
     g_spareShots.push_back(std::move(shown));

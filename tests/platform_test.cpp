@@ -1,6 +1,8 @@
 // The platform layer's own contracts: the simulated clock, Windows paths on
 // the host, the code page and the registry file.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
@@ -35,6 +37,44 @@ TEST(SimulatedClock, ThreadsTakeTurnsInVirtualTime) {
   std::vector<std::pair<char, uint32_t>> expected = {{'m', 0}, {'w', 0}, {'m', 10}, {'w', 15}, {'m', 20}, {'w', 30}};
   EXPECT_EQ(log, expected);
   platform::ResetClockForTests();
+}
+
+// The threads that take turns share one CPU; a thread working beside them
+// (mixing, encoding) leaves it, and the reset gives the test its CPUs back.
+TEST(SimulatedClock, TheScheduledThreadsShareOneCpuAndWorkersLeaveIt) {
+  cpu_set_t before;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU: nothing to share";
+  platform::ResetClockForTests();
+  platform::UseSimulatedClock(0);
+  platform::RegisterMainThread();
+  const int shared = sched_getcpu();
+  std::vector<int> engineCpus, workerCpus;
+  std::thread engine = platform::StartEngineThread([&] {
+    for (int i = 0; i < 5; ++i) {
+      engineCpus.push_back(sched_getcpu());
+      std::thread worker([&] {
+        platform::RunOnAnyCpu();
+        workerCpus.push_back(sched_getcpu());
+      });
+      worker.join();
+      platform::Sleep(1);
+    }
+  });
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(sched_getcpu(), shared);
+    platform::Sleep(1);
+  }
+  platform::Sleep(10);
+  engine.join();
+  platform::UnregisterThisThread();
+  platform::ResetClockForTests();
+  EXPECT_EQ(engineCpus, std::vector<int>(5, shared));
+  ASSERT_EQ(workerCpus.size(), 5u);
+  for (int cpu : workerCpus) EXPECT_NE(cpu, shared);
+  cpu_set_t after;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&before, &after));
 }
 
 TEST(SimulatedClock, WrapsLikeATickCount) {

@@ -232,6 +232,7 @@ void WriteProgressIfDue() {
   uint8_t seed = SeedAt(now);
   // a failure is tried again a minute later; the exit write reports its own
   s_progress.writer = std::thread([snapshot, image, seed] {
+    platform::RunOnAnyCpu();
     if (!EncodeAndWrite(*snapshot, seed, image)) s_progress.writerFailed.store(1);
     delete snapshot;
     delete[] image;
