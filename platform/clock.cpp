@@ -20,6 +20,12 @@ namespace {
 // the holder runs, everything else waits. A sleeping holder passes the token
 // to the thread with the earliest wake-up (ties: the one that went to sleep
 // first), and virtual time jumps to that wake-up.
+constexpr int kAnyCpu = -1;
+constexpr int kUnpinned = -2;  // as the thread was started
+constexpr auto kLateHandOver = std::chrono::microseconds(500);
+constexpr int kLateToMove = 2;
+constexpr uint32_t kHandOversLooked = 64;
+
 struct SimThread {
   int id;
   uint64_t wake;
@@ -33,6 +39,24 @@ struct SimThread {
   bool pollWindow = false;  // the window's wakes count too
   // Each thread waits on its own: a hand-over wakes the next holder alone.
   std::unique_ptr<std::condition_variable> turn;
+  bool started = false;  // running, with its handle known
+  pthread_t handle{};
+  int pinnedCpu = kUnpinned;  // the CPU it is kept on (kAnyCpu: none)
+};
+
+// Only one registered thread runs at a time, so they share one CPU: handing
+// the turn over is then a switch on that CPU, not the wake-up of an idle one
+// (tens of microseconds on a virtual machine). Hand-overs that come late say
+// something else runs on the shared CPU: the next holder is then woken free
+// to go where the system puts it, and the CPU it lands on is shared from then on.
+struct CpuShare {
+  bool on = false;  // known, and the process may use more than one CPU
+  cpu_set_t any;    // the CPUs the process may use
+  int cpu = kAnyCpu;  // the shared CPU; kAnyCpu while a new one is being found
+  int late = 0;       // late hand-overs among the last kHandOversLooked
+  uint32_t handOvers = 0;
+  int handedTo = -1;  // the holder woken last, and when
+  std::chrono::steady_clock::time_point handedAt;
 };
 
 struct SimClock {
@@ -42,6 +66,7 @@ struct SimClock {
   uint64_t orderCounter = 0;
   int holder = -1;
   int nextId = 0;
+  CpuShare share;
 };
 
 bool g_simulated = false;
@@ -66,6 +91,57 @@ SimThread* FindThread(SimClock& c, int id) {
   for (SimThread& t : c.threads)
     if (t.id == id && t.alive) return &t;
   return nullptr;
+}
+
+// The CPU functions below run under the clock's mutex.
+void PinThread(const CpuShare& share, SimThread& t, int cpu) {
+  if (!share.on || !t.started || t.pinnedCpu == cpu) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  if (cpu != kAnyCpu) CPU_SET(cpu, &one);
+  pthread_setaffinity_np(t.handle, sizeof(cpu_set_t), cpu == kAnyCpu ? &share.any : &one);
+  t.pinnedCpu = cpu;
+}
+
+// The first registered thread to run learns the process's CPUs and shares its own.
+void StartSharing(CpuShare& share) {
+  if (share.on || pthread_getaffinity_np(pthread_self(), sizeof share.any, &share.any) != 0) return;
+  const int cpu = sched_getcpu();
+  if (CPU_COUNT(&share.any) < 2 || cpu < 0 || !CPU_ISSET(cpu, &share.any)) return;
+  share.on = true;
+  share.cpu = cpu;
+}
+
+void ThreadStarted(CpuShare& share, SimThread& t) {
+  StartSharing(share);
+  t.handle = pthread_self();
+  t.started = true;
+  PinThread(share, t, share.cpu);
+}
+
+// The holder that has just been woken: on the CPU found for sharing, or
+// counting how late the hand-over came.
+void TookTurn(CpuShare& share, SimThread& self) {
+  if (!share.on || share.handedTo != self.id) return;
+  share.handedTo = -1;
+  if (share.cpu == kAnyCpu) {
+    share.cpu = sched_getcpu();
+    if (share.cpu < 0) share.cpu = kAnyCpu;
+    PinThread(share, self, share.cpu);
+    return;
+  }
+  if (std::chrono::steady_clock::now() - share.handedAt > kLateHandOver && ++share.late >= kLateToMove) {
+    share.cpu = kAnyCpu;  // the next hand-over lets the system choose
+    share.late = 0;
+  }
+  if (++share.handOvers % kHandOversLooked == 0) share.late = 0;
+}
+
+void HandTurnTo(CpuShare& share, SimThread& next) {
+  if (!share.on) return;
+  PinThread(share, next, share.cpu);
+  share.handedTo = next.id;
+  share.handedAt = std::chrono::steady_clock::now();
 }
 
 // A pass of a SleepUntilWoken wait that would find nothing: no wake since it
@@ -102,6 +178,7 @@ std::condition_variable* PassTurn(SimClock& c) {
     best->pollStep = 0;
     if (c.holder == best->id) return nullptr;
     c.holder = best->id;
+    HandTurnTo(c.share, *best);
     return best->turn.get();
   }
 }
@@ -177,6 +254,7 @@ void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs, b
       lock.lock();
     }
     WaitForTurn(c, lock, t_simId);
+    if (SimThread* woken = FindThread(c, t_simId)) TookTurn(c.share, *woken);
   }
   TraceWake();
 }
@@ -255,51 +333,24 @@ void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
 
 bool IsSimulatedClock() { return g_simulated; }
 
-namespace {
-
-// The CPUs the process may use, and the one the schedule's threads share.
-std::mutex g_cpuMutex;
-bool g_cpusKnown = false;
-cpu_set_t g_anyCpu;
-int g_sharedCpu = -1;
-
-void KeepOnSharedCpu() {
-  std::lock_guard<std::mutex> lock(g_cpuMutex);
-  if (!g_cpusKnown) {
-    if (pthread_getaffinity_np(pthread_self(), sizeof g_anyCpu, &g_anyCpu) != 0) return;
-    g_sharedCpu = sched_getcpu();
-    if (g_sharedCpu < 0 || !CPU_ISSET(g_sharedCpu, &g_anyCpu)) return;
-    g_cpusKnown = true;
-  }
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(g_sharedCpu, &one);
-  pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-}
-
-void ReleaseSharedCpu() {
-  std::lock_guard<std::mutex> lock(g_cpuMutex);
-  if (g_cpusKnown) pthread_setaffinity_np(pthread_self(), sizeof g_anyCpu, &g_anyCpu);
-}
-
-}  // namespace
-
 void RunOnAnyCpu() {
-  std::lock_guard<std::mutex> lock(g_cpuMutex);
-  if (!g_cpusKnown) return;
+  if (!g_simulated) return;
+  SimClock& c = Sim();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!c.share.on) return;
   // Off the shared CPU at once: merely allowed elsewhere, the thread would stay
   // there and take turns with the schedule's threads.
-  cpu_set_t others = g_anyCpu;
-  CPU_CLR(g_sharedCpu, &others);
-  pthread_setaffinity_np(pthread_self(), sizeof others, CPU_COUNT(&others) > 0 ? &others : &g_anyCpu);
+  cpu_set_t others = c.share.any;
+  if (c.share.cpu != kAnyCpu) CPU_CLR(c.share.cpu, &others);
+  pthread_setaffinity_np(pthread_self(), sizeof others, CPU_COUNT(&others) > 0 ? &others : &c.share.any);
 }
 
 void RegisterMainThread() {
   if (!g_simulated || t_simId >= 0) return;
-  KeepOnSharedCpu();
   SimClock& c = Sim();
   std::unique_lock<std::mutex> lock(c.mutex);
   t_simId = AddThread(c);
+  ThreadStarted(c.share, c.threads.back());
   if (c.holder < 0) c.holder = t_simId;
   WaitForTurn(c, lock, t_simId);
 }
@@ -319,12 +370,13 @@ std::thread StartEngineThread(std::function<void()> body) {
     if (c.holder < 0) c.holder = id;
   }
   return std::thread([id, body = std::move(body)] {
-    KeepOnSharedCpu();
     SimClock& clock = Sim();
     {
       std::unique_lock<std::mutex> lock(clock.mutex);
       t_simId = id;
+      if (SimThread* self = FindThread(clock, id)) ThreadStarted(clock.share, *self);
       WaitForTurn(clock, lock, id);
+      if (SimThread* self = FindThread(clock, id)) TookTurn(clock.share, *self);
     }
     t_engineThread = true;
     body();
@@ -338,7 +390,10 @@ void UnregisterThisThread() {
   std::condition_variable* next = nullptr;
   {
     std::lock_guard<std::mutex> lock(c.mutex);
-    if (SimThread* self = FindThread(c, t_simId)) self->alive = false;
+    if (SimThread* self = FindThread(c, t_simId)) {
+      PinThread(c.share, *self, kAnyCpu);  // what it does after its part runs on any CPU
+      self->alive = false;
+    }
     t_simId = -1;
     if (c.holder == -1 || FindThread(c, c.holder) == nullptr) next = PassTurn(c);
   }
@@ -385,11 +440,10 @@ void ResetClockForTests() {
     g_sim->threads.clear();
     g_sim->now = 0;
     g_sim->holder = -1;
+    if (g_sim->share.on) pthread_setaffinity_np(pthread_self(), sizeof g_sim->share.any, &g_sim->share.any);
+    g_sim->share = CpuShare{};
   }
   t_simId = -1;
-  ReleaseSharedCpu();
-  std::lock_guard<std::mutex> lock(g_cpuMutex);
-  g_cpusKnown = false;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -75,6 +76,59 @@ TEST(SimulatedClock, TheScheduledThreadsShareOneCpuAndWorkersLeaveIt) {
   cpu_set_t after;
   ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
   EXPECT_TRUE(CPU_EQUAL(&before, &after));
+}
+
+// Something else busy on the shared CPU makes the hand-overs late: the
+// threads that take turns move to another CPU, and share that one.
+TEST(SimulatedClock, TheScheduledThreadsLeaveASharedCpuThatIsBusy) {
+  cpu_set_t all;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one CPU: nowhere to go";
+  platform::ResetClockForTests();
+  platform::UseSimulatedClock(0);
+  platform::RegisterMainThread();
+  const int shared = sched_getcpu();
+  std::atomic<bool> stop{false};
+  std::thread busy([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(shared, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    while (!stop.load()) {
+    }
+  });
+  // Each turn works a while, as the engine's do: a thread that only slept
+  // would always be let in at once.
+  auto work = [] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  };
+  std::atomic<int> engineCpu{-1};
+  std::thread engine = platform::StartEngineThread([&] {
+    for (int i = 0; i < 5000 && !stop.load(); ++i) {
+      work();
+      engineCpu = sched_getcpu();
+      platform::Sleep(1);
+    }
+  });
+  int turns = 0;
+  while (turns < 5000 && (sched_getcpu() == shared || engineCpu.load() == shared || engineCpu.load() < 0)) {
+    work();
+    platform::Sleep(1);
+    ++turns;
+  }
+  const int mainCpu = sched_getcpu();
+  platform::Sleep(2);
+  const int engineAfter = engineCpu.load();
+  stop = true;
+  platform::Sleep(5);
+  engine.join();
+  busy.join();
+  platform::UnregisterThisThread();
+  platform::ResetClockForTests();
+  EXPECT_NE(mainCpu, shared) << "after " << turns << " turns";
+  EXPECT_EQ(engineAfter, mainCpu);
 }
 
 TEST(SimulatedClock, WrapsLikeATickCount) {
