@@ -85,7 +85,9 @@ struct RenderThread {
   bool stopping = false;
   std::thread thread;
 };
-constexpr size_t kMaxQueuedBlocks = 256;  // three seconds of sound
+// Twelve seconds of sound (12 MB at most): the engine, waiting for no sound at
+// all, makes seconds of it in a moment, and must not then wait for the mix.
+constexpr size_t kMaxQueuedBlocks = 1024;
 // The thread is woken once this many blocks wait, not for each: a wake-up
 // costs the engine's thread more than handing a block over.
 constexpr size_t kBlocksPerWake = 16;
