@@ -37,6 +37,7 @@ struct SimThread {
   uint64_t pollSeen = 0;
   uint64_t pollEnd = 0;
   bool pollWindow = false;  // the window's wakes count too
+  bool (*passSleeps)(uint32_t now) = nullptr;  // the wait's own look at each pass
   // Each thread waits on its own: a hand-over wakes the next holder alone.
   std::unique_ptr<std::condition_variable> turn;
   bool started = false;  // running, with its handle known
@@ -148,8 +149,10 @@ void HandTurnTo(CpuShare& share, SimThread& next) {
 // began and its deadline not reached.
 uint64_t WakesSeenBy(bool window) { return g_wakeCount.load() + (window ? g_windowWakeCount.load() : 0); }
 
+// Asked once per pass: the wait's own look may take the pass's effects.
 bool SleepsThrough(const SimThread& t) {
-  return t.pollStep != 0 && WakesSeenBy(t.pollWindow) == t.pollSeen && t.wake < t.pollEnd;
+  return t.pollStep != 0 && WakesSeenBy(t.pollWindow) == t.pollSeen && t.wake < t.pollEnd &&
+         (!t.passSleeps || t.passSleeps(g_origin + static_cast<uint32_t>(t.wake)));
 }
 
 // Chooses the next holder and advances time; caller holds the mutex and,
@@ -193,7 +196,7 @@ void WaitForTurn(SimClock& c, std::unique_lock<std::mutex>& lock, int id) {
 }
 
 int AddThread(SimClock& c) {
-  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, 0, 0, 0, false, std::make_unique<std::condition_variable>()});
+  c.threads.push_back({c.nextId++, c.now, ++c.orderCounter, true, 0, 0, 0, false, nullptr, std::make_unique<std::condition_variable>()});
   return c.threads.back().id;
 }
 
@@ -236,7 +239,8 @@ void TraceWake() {
 }
 
 // The simulated sleep; pollStep 0 is a plain one.
-void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs, bool window = false) {
+void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs, bool window = false,
+              bool (*passSleeps)(uint32_t) = nullptr) {
   SimClock& c = Sim();
   {
     std::unique_lock<std::mutex> lock(c.mutex);
@@ -248,6 +252,7 @@ void SimSleep(uint32_t ms, uint32_t pollStep, uint64_t seen, uint32_t untilMs, b
     self->pollSeen = seen;
     self->pollEnd = untilMs == kNoDeadline ? UINT64_MAX : c.now + untilMs;
     self->pollWindow = window;
+    self->passSleeps = passSleeps;
     if (std::condition_variable* next = PassTurn(c)) {
       lock.unlock();
       next->notify_one();
@@ -293,10 +298,10 @@ void NotifyWake() {
 
 namespace {
 
-void SleepUntil(uint32_t stepMs, uint64_t seen, uint32_t untilMs, bool window) {
+void SleepUntil(uint32_t stepMs, uint64_t seen, uint32_t untilMs, bool window, bool (*passSleeps)(uint32_t) = nullptr) {
   if (stepMs == 0) stepMs = 1;
   if (g_simulated && t_simId >= 0) {
-    SimSleep(stepMs, stepMs, seen, untilMs, window);
+    SimSleep(stepMs, stepMs, seen, untilMs, window, passSleeps);
     return;
   }
   uint32_t ms = untilMs < stepMs ? stepMs : untilMs;
@@ -321,7 +326,12 @@ void NotifyWindowWake() {
   g_wakeSignal.notify_all();
 }
 
-void SleepUntilWindowWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs) { SleepUntil(stepMs, seen, untilMs, true); }
+void NotifyWindowWakeFromSignal() { g_windowWakeCount.fetch_add(1, std::memory_order_relaxed); }
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+void SleepUntilWindowWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs, bool (*passSleeps)(uint32_t now)) {
+  SleepUntil(stepMs, seen, untilMs, true, passSleeps);
+}
 
 void SetWakeTracing(bool on) { g_traceWakes.store(on); }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 void NoteStopSignal(int signal) {
   int none = 0;
   g_stopSignal.compare_exchange_strong(none, signal);
+  NotifyWindowWakeFromSignal();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ std::atomic<bool> g_tracePresents{false};
 Backend* g_backend = nullptr;
 uint32_t g_timerPeriod = 0;
 uint32_t g_timerLast = 0;
+bool (*g_timerActs)() = nullptr;
 int g_messageX = 0, g_messageY = 0;
 std::atomic<bool> g_displayChanged{false};
 std::mutex g_placementMutex;
@@ -166,14 +167,23 @@ void WakeWindowThread() {
   if (g_backend && g_backend->wake) g_backend->wake();
 }
 
-uint32_t MsUntilWindowMessage() {
+uint32_t MsUntilWindowInput() {
   if (!IsSimulatedClock() || !g_backend || !g_backend->msUntilInput || g_backend->service) return 0;
   if (MovieOpenNow()) return 0;  // its frames are served at every look
   {
     std::lock_guard<std::mutex> lock(g_queueMutex);
     if (!g_posted.empty()) return 0;
   }
-  return std::min(g_backend->msUntilInput(), MsUntilWindowTimer());
+  return g_backend->msUntilInput();
+}
+
+void SetWindowTimerActs(bool (*acts)()) { g_timerActs = acts; }
+
+bool WindowTimerPassSleeps(uint32_t now) {
+  if (!g_timerPeriod || now - g_timerLast < g_timerPeriod) return true;
+  if (!g_timerActs || g_timerActs()) return false;
+  g_timerLast = now;  // taken, as PeekWindowMessage takes it
+  return true;
 }
 
 void GetKeyboardState(uint8_t table[256]) {

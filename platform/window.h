@@ -62,9 +62,16 @@ void RestForMessages(uint32_t ms);
 // box is there to be shown.
 void WakeWindowThread();
 // Main thread, under the simulated clock: milliseconds in which a look for a
-// message cannot find one nor change anything, unless the window is woken
-// (0: the next look may; the real clock: always 0).
-uint32_t MsUntilWindowMessage();
+// message cannot find one but the timer's, nor change anything, unless the
+// window is woken (0: the next look may; the real clock: always 0). The
+// timer's messages are left to WindowTimerPassSleeps.
+uint32_t MsUntilWindowInput();
+// Whether a timer message now would do anything (set once by the engine;
+// read under the simulated clock by whichever thread hands the turn over).
+void SetWindowTimerActs(bool (*acts)());
+// For SleepUntilWindowWoken: a pass at `now` that would find only the timer,
+// due with nothing to do, takes it as the pass would have.
+bool WindowTimerPassSleeps(uint32_t now);
 
 // The keyboard state as the main thread's messages left it (high bit: down).
 // Any thread; a table that other threads read is written byte by byte, whole.

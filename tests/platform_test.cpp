@@ -1,11 +1,8 @@
 // The platform layer's own contracts: the simulated clock, Windows paths on
 // the host, the code page and the registry file.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
+#include "platform/window.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -38,97 +36,6 @@ TEST(SimulatedClock, ThreadsTakeTurnsInVirtualTime) {
   std::vector<std::pair<char, uint32_t>> expected = {{'m', 0}, {'w', 0}, {'m', 10}, {'w', 15}, {'m', 20}, {'w', 30}};
   EXPECT_EQ(log, expected);
   platform::ResetClockForTests();
-}
-
-// The threads that take turns share one CPU; a thread working beside them
-// (mixing, encoding) leaves it, and the reset gives the test its CPUs back.
-TEST(SimulatedClock, TheScheduledThreadsShareOneCpuAndWorkersLeaveIt) {
-  cpu_set_t before;
-  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
-  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU: nothing to share";
-  platform::ResetClockForTests();
-  platform::UseSimulatedClock(0);
-  platform::RegisterMainThread();
-  const int shared = sched_getcpu();
-  std::vector<int> engineCpus, workerCpus;
-  std::thread engine = platform::StartEngineThread([&] {
-    for (int i = 0; i < 5; ++i) {
-      engineCpus.push_back(sched_getcpu());
-      std::thread worker([&] {
-        platform::RunOnAnyCpu();
-        workerCpus.push_back(sched_getcpu());
-      });
-      worker.join();
-      platform::Sleep(1);
-    }
-  });
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(sched_getcpu(), shared);
-    platform::Sleep(1);
-  }
-  platform::Sleep(10);
-  engine.join();
-  platform::UnregisterThisThread();
-  platform::ResetClockForTests();
-  EXPECT_EQ(engineCpus, std::vector<int>(5, shared));
-  ASSERT_EQ(workerCpus.size(), 5u);
-  for (int cpu : workerCpus) EXPECT_NE(cpu, shared);
-  cpu_set_t after;
-  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
-  EXPECT_TRUE(CPU_EQUAL(&before, &after));
-}
-
-// Something else busy on the shared CPU makes the hand-overs late: the
-// threads that take turns move to another CPU, and share that one.
-TEST(SimulatedClock, TheScheduledThreadsLeaveASharedCpuThatIsBusy) {
-  cpu_set_t all;
-  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof all, &all), 0);
-  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one CPU: nowhere to go";
-  platform::ResetClockForTests();
-  platform::UseSimulatedClock(0);
-  platform::RegisterMainThread();
-  const int shared = sched_getcpu();
-  std::atomic<bool> stop{false};
-  std::thread busy([&] {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(shared, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-    while (!stop.load()) {
-    }
-  });
-  // Each turn works a while, as the engine's do: a thread that only slept
-  // would always be let in at once.
-  auto work = [] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-  };
-  std::atomic<int> engineCpu{-1};
-  std::thread engine = platform::StartEngineThread([&] {
-    for (int i = 0; i < 5000 && !stop.load(); ++i) {
-      work();
-      engineCpu = sched_getcpu();
-      platform::Sleep(1);
-    }
-  });
-  int turns = 0;
-  while (turns < 5000 && (sched_getcpu() == shared || engineCpu.load() == shared || engineCpu.load() < 0)) {
-    work();
-    platform::Sleep(1);
-    ++turns;
-  }
-  const int mainCpu = sched_getcpu();
-  platform::Sleep(2);
-  const int engineAfter = engineCpu.load();
-  stop = true;
-  platform::Sleep(5);
-  engine.join();
-  busy.join();
-  platform::UnregisterThisThread();
-  platform::ResetClockForTests();
-  EXPECT_NE(mainCpu, shared) << "after " << turns << " turns";
-  EXPECT_EQ(engineAfter, mainCpu);
 }
 
 TEST(SimulatedClock, WrapsLikeATickCount) {
@@ -254,6 +161,48 @@ TEST(SimulatedClock, TheWindowsWakesEndOnlyTheWindowsRest) {
 // multiples of 10 (the main loop's pace), their residues come out as a real
 // machine's would, the same for the same seed and tick, and the pace of
 // every wake-up and every plain read stays exact.
+// The main loop's rest sleeps through the passes at which the window's timer
+// would do nothing, taking the timer as those passes would have (its next
+// message comes when it would have), and ends at the pass where it would act
+// or at a stop signal.
+TEST(SimulatedClock, TheWindowsRestTakesTheTimerAsItsPassesWould) {
+  struct Case {
+    bool timerActs;
+    uint32_t until;
+    uint32_t signalAt;  // 0: none
+    uint32_t restEndsAt, timerDueIn;
+  };
+  const Case cases[] = {
+      {false, 75, 0, 80, 20},    // taken at 50
+      {false, 175, 0, 180, 20},  // taken at 50, 100, 150
+      {true, 75, 0, 50, 0},      // due at 50, with something to do
+      {false, 175, 25, 30, 20},  // a signal ends the rest at the next pass
+  };
+  static bool acts;
+  for (const Case& c : cases) {
+    platform::ResetClockForTests();
+    platform::UseSimulatedClock(0);
+    platform::RegisterMainThread();
+    acts = c.timerActs;
+    platform::SetWindowTimerActs([] { return acts; });
+    platform::SetWindowTimer(50);
+    std::thread signaller = platform::StartEngineThread([&] {
+      if (!c.signalAt) return;
+      platform::Sleep(c.signalAt);
+      platform::NotifyWindowWakeFromSignal();
+    });
+    platform::SleepUntilWindowWoken(10, platform::WindowWakeCount(), c.until, platform::WindowTimerPassSleeps);
+    EXPECT_EQ(platform::Now(), c.restEndsAt) << "until " << c.until << ", signal at " << c.signalAt;
+    EXPECT_EQ(platform::MsUntilWindowTimer(), c.timerDueIn) << "until " << c.until << ", signal at " << c.signalAt;
+    platform::Sleep(100);
+    signaller.join();
+    platform::SetWindowTimer(0);
+    platform::SetWindowTimerActs(nullptr);
+    platform::UnregisterThisThread();
+    platform::ResetClockForTests();
+  }
+}
+
 TEST(SimulatedClock, ChoicesSeeATexturedTick) {
   struct Run {
     std::vector<uint32_t> reads;

@@ -113,6 +113,7 @@ void Create() {
   OpenMainWindow(g_profile.title);
   PlaceMainWindow(false, 0, 0, kFramedWidth, IsNtProductType() ? kFramedHeightNt : kFramedHeightOther);
   g_createScreenWidth = ScreenWidth();
+  platform::SetWindowTimerActs(BlinkTimerTickActs);
   SetWindowTimer(50);
   RaiseMainWindow();  // the focus and the foreground, as creation takes them
 }
@@ -288,7 +289,7 @@ int32_t MainWindowProc(uint32_t, uint32_t message, uint32_t wparam, int32_t lpar
     case kMsgCommand: KeyDown(wparam); break;
     case kMsgKeyUp: KeyUp(wparam); break;
     case kMsgTimer:
-      if (g_displayState != kDisplayDestroying && !g_refreshSuspended.load()) BlinkTimerTick();
+      if (BlinkTimerTickActs()) BlinkTimerTick();
       break;
     case kMsgLButtonDown:
     case kMsgMButtonDown:

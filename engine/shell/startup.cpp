@@ -177,8 +177,8 @@ namespace {
 
 // Under the simulated clock a pass that found nothing is followed by the
 // passes that would find nothing too, slept through rather than run: up to
-// the next message's time, a wake of the window since `seen`, kStopCheckMs,
-// and the next pass that samples the keyboard and media (the first more
+// the next message's time, a wake of the window since `seen` (a stop signal
+// wakes it too), and the next pass that samples the keyboard and media (the first more
 // than 10 ms after lastPoll), unless this pass sampled them and the samples
 // to come would change nothing before the media's next change: those are
 // slept through too, and lastPoll is left where they would have left it.
@@ -187,9 +187,9 @@ bool SleepThroughIdlePasses(MainLoopPass pass, uint64_t seen, uint32_t* lastPoll
   if (pass != kNothingDone || !platform::IsSimulatedClock()) return false;
   const uint32_t now = platform::Now();
   const uint32_t polls = *lastPoll == now ? MsUntilMediaPollActs() : platform::MsUntil(*lastPoll + 11);
-  const uint32_t until = std::min({platform::MsUntilWindowMessage(), polls, kStopCheckMs});
+  const uint32_t until = std::min(platform::MsUntilWindowInput(), polls);
   if (until <= kPassMs) return false;
-  platform::SleepUntilWindowWoken(kPassMs, seen, until);
+  platform::SleepUntilWindowWoken(kPassMs, seen, until, platform::WindowTimerPassSleeps);
   for (uint32_t t = now + kPassMs; static_cast<int32_t>(platform::Now() - t) > 0; t += kPassMs)
     if (t - *lastPoll > 10) *lastPoll = t;
   return true;

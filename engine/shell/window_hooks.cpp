@@ -12,6 +12,10 @@
 
 namespace qv {
 
+bool BlinkTimerTickActs() {
+  return g_displayState != kDisplayDestroying && g_refreshSuspended.load() == 0 && BlinkerWouldStep();
+}
+
 void BlinkTimerTick() { BlinkerStep(); }
 
 namespace {

@@ -5,7 +5,9 @@
 
 namespace qv {
 
-// The 50 ms timer: one step of the eye blinker.
+// The 50 ms timer: one step of the eye blinker, taken when it would do
+// anything (any thread may ask, the simulated clock's rests do).
+bool BlinkTimerTickActs();
 void BlinkTimerTick();
 // The third Ctrl+Alt+Insert: the register viewer.
 void OpenRegisterViewer();
