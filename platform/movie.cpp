@@ -261,10 +261,10 @@ void ServeMovieFrame() {
     p->frames.pop_front();
   }
   if (p->frames.empty()) return;
-  const MovieFrame& due = p->frames.front();
+  MovieFrame& due = p->frames.front();
   // The first frame shows as soon as the movie runs, as a prerolled renderer shows it.
   if (due.ptsMs == p->shownPts || (due.ptsMs > now && p->shownPts >= 0)) return;
-  ShowWindowCover(due.pixels.data());
+  ShowWindowCover(&due.pixels);  // due keeps only a buffer for the decoder to fill again
   p->shownPts = due.ptsMs;
   p->changed.notify_all();  // the decoder may go on now that a frame was used
 }

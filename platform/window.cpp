@@ -400,10 +400,11 @@ void CopyBackingImage(uint16_t* out) {
   std::memcpy(out, g_backing, sizeof g_backing);
 }
 
-void ShowWindowCover(const uint32_t* pixels) {
+void ShowWindowCover(std::vector<uint32_t>* pixels) {
+  if (pixels->size() != static_cast<size_t>(kScreenWidth) * kScreenHeight) return;
   {
     std::lock_guard<std::mutex> lock(g_coverMutex);
-    g_cover.assign(pixels, pixels + kScreenWidth * kScreenHeight);
+    g_cover.swap(*pixels);
   }
   if (g_backend && g_backend->invalidate) g_backend->invalidate(0, 0, kScreenWidth, kScreenHeight);
 }
@@ -417,12 +418,33 @@ void HideWindowCover() {
   if (g_backend && g_backend->invalidate) g_backend->invalidate(0, 0, kScreenWidth, kScreenHeight);
 }
 
-bool ReadCoverRect(int x, int y, int w, int h, uint32_t* out) {
-  std::lock_guard<std::mutex> lock(g_coverMutex);
-  if (g_cover.empty()) return false;
+namespace {
+
+// g_coverMutex held, a cover shown.
+void CopyCoverRect(int x, int y, int w, int h, uint32_t* out) {
   for (int row = 0; row < h; ++row)
     std::memcpy(out + static_cast<long>(row) * w, g_cover.data() + static_cast<long>(y + row) * kScreenWidth + x,
                 static_cast<size_t>(w) * 4);
+}
+
+// The cover's rectangle into out, sized to it; empty when no cover is shown.
+bool TakeCoverRect(int x, int y, int w, int h, std::vector<uint32_t>* out) {
+  std::lock_guard<std::mutex> lock(g_coverMutex);
+  if (g_cover.empty()) {
+    out->clear();
+    return false;
+  }
+  out->resize(static_cast<size_t>(w) * h);
+  CopyCoverRect(x, y, w, h, out->data());
+  return true;
+}
+
+}  // namespace
+
+bool ReadCoverRect(int x, int y, int w, int h, uint32_t* out) {
+  std::lock_guard<std::mutex> lock(g_coverMutex);
+  if (g_cover.empty()) return false;
+  CopyCoverRect(x, y, w, h, out);
   return true;
 }
 
@@ -439,20 +461,34 @@ uint16_t Narrow555(uint32_t c) {
 
 }  // namespace
 
-void ReadShownRect(int x, int y, int w, int h, uint32_t* out) {
-  thread_local std::vector<uint16_t> rows, under;
+void TakeShownRect(int x, int y, int w, int h, ShownPicture* out) {
   size_t n = static_cast<size_t>(w) * h;
-  rows.resize(n);
-  bool covered = ReadCoverRect(x, y, w, h, out);
-  if (covered) {
-    for (size_t i = 0; i < n; ++i) rows[i] = Narrow555(out[i]);
-    under = rows;
-  } else {
-    ReadBackingRect(x, y, w, h, rows.data());
+  out->w = w;
+  out->h = h;
+  out->rows.resize(n);
+  if (TakeCoverRect(x, y, w, h, &out->cover))
+    for (size_t i = 0; i < n; ++i) out->rows[i] = Narrow555(out->cover[i]);  // what the dialogs are drawn over
+  else
+    ReadBackingRect(x, y, w, h, out->rows.data());
+  ComposeDialogs(Rect{x, y, w, h}, out->rows.data());
+}
+
+void WidenShownRow(const ShownPicture& shown, int row, uint32_t* out) {
+  const size_t first = static_cast<size_t>(row) * shown.w;
+  const uint16_t* rows = shown.rows.data() + first;
+  if (shown.cover.empty()) {
+    for (int i = 0; i < shown.w; ++i) out[i] = Widen555(rows[i]);
+    return;
   }
-  ComposeDialogs(Rect{x, y, w, h}, rows.data());
-  for (size_t i = 0; i < n; ++i)
-    if (!covered || rows[i] != under[i]) out[i] = Widen555(rows[i]);  // the cover keeps its own colours
+  const uint32_t* cover = shown.cover.data() + first;
+  for (int i = 0; i < shown.w; ++i)  // the cover keeps its own colours where no dialog is over it
+    out[i] = rows[i] == Narrow555(cover[i]) ? cover[i] : Widen555(rows[i]);
+}
+
+void ReadShownRect(int x, int y, int w, int h, uint32_t* out) {
+  thread_local ShownPicture shown;
+  TakeShownRect(x, y, w, h, &shown);
+  for (int row = 0; row < h; ++row) WidenShownRow(shown, row, out + static_cast<size_t>(row) * w);
 }
 
 void ShowNotice(const std::string& utf8Text) {
@@ -469,7 +505,7 @@ void ShowStatusMark(const std::string& utf8Text) {
 namespace {
 
 // Compresses one screenshot into its open file and closes it; false on failure.
-bool EncodeShownImage(FILE* file, const std::vector<uint32_t>& shown) {
+bool EncodeShownImage(FILE* file, const ShownPicture& shown) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -478,16 +514,17 @@ bool EncodeShownImage(FILE* file, const std::vector<uint32_t>& shown) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, shown.w, shown.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(kScreenWidth * 3);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const uint32_t* src = shown.data() + static_cast<size_t>(y) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      row[x * 3] = static_cast<png_byte>(src[x] >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+  std::vector<uint32_t> argb(shown.w);
+  std::vector<png_byte> row(static_cast<size_t>(shown.w) * 3);
+  for (int y = 0; y < shown.h; ++y) {
+    WidenShownRow(shown, y, argb.data());
+    for (int x = 0; x < shown.w; ++x) {
+      row[x * 3] = static_cast<png_byte>(argb[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(argb[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(argb[x]);
     }
     png_write_row(png, row.data());
   }
@@ -500,12 +537,12 @@ std::mutex g_shotWritersMutex;
 std::vector<std::thread> g_shotWriters;
 // Pictures the writers are done with, for the next shots: a fresh one would
 // come as pages the kernel must first fault in and clear.
-std::vector<std::vector<uint32_t>> g_spareShots;
+std::vector<ShownPicture> g_spareShots;
 
-std::vector<uint32_t> TakeShotPicture() {
+ShownPicture TakeSparePicture() {
   std::lock_guard<std::mutex> lock(g_shotWritersMutex);
-  if (g_spareShots.empty()) return std::vector<uint32_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-  std::vector<uint32_t> picture = std::move(g_spareShots.back());
+  if (g_spareShots.empty()) return ShownPicture{};
+  ShownPicture picture = std::move(g_spareShots.back());
   g_spareShots.pop_back();
   return picture;
 }
@@ -513,11 +550,12 @@ std::vector<uint32_t> TakeShotPicture() {
 }  // namespace
 
 bool WriteBackingImagePng(const char* hostPath) {
-  std::vector<uint32_t> shown = TakeShotPicture();
-  ReadShownRect(0, 0, kScreenWidth, kScreenHeight, shown.data());
+  // Only what changes from one moment to the next is taken here; widening
+  // and compressing it need not hold up the engine.
+  ShownPicture shown = TakeSparePicture();
+  TakeShownRect(0, 0, kScreenWidth, kScreenHeight, &shown);
   FILE* file = std::fopen(hostPath, "wb");
   if (!file) return false;
-  // The picture is taken now; compressing it need not hold up the engine.
   std::lock_guard<std::mutex> lock(g_shotWritersMutex);
   g_shotWriters.emplace_back([file, shown = std::move(shown), path = std::string(hostPath)]() mutable {
     RunOnAnyCpu();

@@ -170,7 +170,9 @@ void ShowStatusMark(const std::string& utf8Text);
 // A picture over the whole window (a movie's frame): 800x600 0xAARRGGBB
 // pixels, top row first. While it is shown the window shows it instead of
 // the backing image, which presents go on updating underneath. Any thread.
-void ShowWindowCover(const uint32_t* pixels);
+// The cover takes the pixels over (a frame is shown without a copy) and
+// leaves its old buffer in their place, for the next frame.
+void ShowWindowCover(std::vector<uint32_t>* pixels);
 void HideWindowCover();
 // Copies the rectangle (x, y, w, h) of the cover, top row first, into out;
 // false (out untouched) when no cover is shown.
@@ -178,6 +180,16 @@ bool ReadCoverRect(int x, int y, int w, int h, uint32_t* out);
 // Main thread: what the player sees of the rectangle, the cover (or the
 // backing image) with the open dialogs over it, 0xAARRGGBB, top row first.
 void ReadShownRect(int x, int y, int w, int h, uint32_t* out);
+// The same picture in two steps: what must be taken at that moment (the
+// rows in 5-5-5 with the dialogs over them, the cover's own colours), then
+// widened row by row at leisure, on any thread.
+struct ShownPicture {
+  int w = 0, h = 0;
+  std::vector<uint16_t> rows;   // top row first
+  std::vector<uint32_t> cover;  // the cover's rectangle; empty when none was shown
+};
+void TakeShownRect(int x, int y, int w, int h, ShownPicture* out);
+void WidenShownRow(const ShownPicture& shown, int row, uint32_t* out);
 
 // Records a "present" trace event for every copy into the window.
 void SetPresentTracing(bool on);
