@@ -58,6 +58,22 @@ TEST(Scramble, BytesAreXoredWithTheKeyCharacterOfEachDraw) {
   EXPECT_EQ(data[4], 0xFF);
 }
 
+// The screen effects draw from the same state: after a scramble of n bytes
+// the next draw is the seed's (n + 1)th.
+TEST(Scramble, DrawsGoOnFromTheLastScrambledByte) {
+  for (uint32_t size : {0u, 1u, 46u, 1000u}) {
+    qv::ScrambleSeed(12345);
+    std::vector<uint8_t> expected(size, 0x5A);
+    for (uint8_t& b : expected) b ^= static_cast<uint8_t>(qvtest::kTestScrambleKey[qv::ScrambleDraw() % 46]);
+    const int next = qv::ScrambleDraw();
+    std::vector<uint8_t> data(size, 0x5A);
+    qv::ScrambleSeed(1);
+    qv::ScrambleBytes(data.data(), size, 12345, qvtest::kTestScrambleKey);
+    EXPECT_EQ(data, expected) << size;
+    EXPECT_EQ(qv::ScrambleDraw(), next) << size;
+  }
+}
+
 // A pack in a temporary folder seen as drive C:, opened with the test key.
 class PackTest : public ::testing::Test {
  protected:
