@@ -333,10 +333,8 @@ int RainEffect(int32_t destination, int32_t source, int32_t fadeSteps, int32_t f
   r.step = 256 / fadeSteps;
   r.frames = frames;
   r.frameTime = frameTime;
-  r.rain = WorkSurface(kWidth, kHeight);
-  r.clean = WorkSurface(kWidth, kHeight);
-  CopyWhole(r.rain, *r.destination);
-  CopyWhole(r.clean, *r.destination);
+  r.rain = CopySurface(Display().dc, *r.destination);
+  r.clean = CopySurface(Display().dc, *r.destination);
   const FrameEnd end = RunRain(r);
   if (end != kStopped) {
     CopyWhole(*r.destination, r.clean);

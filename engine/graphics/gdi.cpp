@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/wide_loop.h"
 #include "platform/window.h"
 
 namespace qv {
@@ -79,6 +80,15 @@ inline uint16_t To555(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
 }
 
+// n pixels of blue, green, red bytes (24 bits) or blue, green, red, unused (32).
+QV_WIDE_LOOP void Row24To555(uint16_t* d, const uint8_t* s, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) d[i] = To555(s[i * 3 + 2], s[i * 3 + 1], s[i * 3]);
+}
+
+QV_WIDE_LOOP void Row32To555(uint16_t* d, const uint8_t* s, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) d[i] = To555(s[i * 4 + 2], s[i * 4 + 1], s[i * 4]);
+}
+
 }  // namespace
 
 uint32_t CreateCompatibleDc(uint32_t) {
@@ -96,15 +106,19 @@ void DeleteDc(uint32_t dc) {
   }
 }
 
-uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels) {
+namespace {
+
+// A bitmap slot holding header's size in pixels from alloc; 0 when the size
+// is out of range, every slot is taken or the memory could not be had.
+template <typename Alloc>
+uint32_t MakeDibSection(const BitmapInfoHeader& header, uint16_t** pixels, Alloc alloc) {
   *pixels = nullptr;
   int width = header.width, height = header.height < 0 ? -header.height : header.height;
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
   int slot = ClaimSlot(g_bitmaps, kMaxBitmaps);
   if (slot < 0) return 0;
   Bitmap& b = g_bitmaps[slot];
-  // calloc: a large bitmap comes as fresh zero pages, touched only where drawn
-  b.pixels = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(width) * height, sizeof(uint16_t)));
+  b.pixels = alloc(static_cast<size_t>(width) * height);
   if (!b.pixels) {
     b.used = 0;
     return 0;
@@ -113,6 +127,24 @@ uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels) {
   b.height = height;
   *pixels = b.pixels;
   return kBitmapBase + static_cast<uint32_t>(slot);
+}
+
+}  // namespace
+
+uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels) {
+  // calloc: a large bitmap comes as fresh zero pages, touched only where drawn
+  return MakeDibSection(header, pixels, [](size_t count) {
+    return static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
+  });
+}
+
+uint32_t CreateDibSectionCopy(const BitmapInfoHeader& header, const uint16_t* from, uint16_t** pixels) {
+  // malloc: reused heap memory would be cleared by calloc only to be overwritten
+  return MakeDibSection(header, pixels, [from](size_t count) {
+    auto* p = static_cast<uint16_t*>(std::malloc(count * sizeof(uint16_t)));
+    if (p) std::memcpy(p, from, count * sizeof(uint16_t));
+    return p;
+  });
 }
 
 void DeleteBitmap(uint32_t bitmap) {
@@ -164,6 +196,11 @@ void BitBlt(uint32_t dst, int x, int y, int w, int h, uint32_t src, int sx, int 
   }
   if (!DcPixels(dst, &dp, &dw, &dh)) return;
   if (!ClipCopy(x, y, w, h, sx, sy, dw, dh, sw, sh)) return;
+  if (w == dw && w == sw) {
+    // whole rows of bitmaps of one width lie back to back: one move, overlaps included
+    std::memmove(Row(dp, dw, dh, y + h - 1), Row(sp, sw, sh, sy + h - 1), static_cast<size_t>(w) * h * 2);
+    return;
+  }
   bool sameBitmap = sp == dp;
   for (int i = 0; i < h; ++i) {
     // copying within one bitmap downwards must run bottom-up to read rows before they are written
@@ -212,12 +249,10 @@ int SetDIBitsToDevice(uint32_t dc, int x, int y, int w, int h, const uint8_t* bi
         for (int64_t i = 0; i < n; ++i)
           out[i] = static_cast<uint16_t>((s[(firstCol + i) * 2] | (s[(firstCol + i) * 2 + 1] << 8)) & 0x7FFF);
       }
-    } else if (bpp != 16) {
-      const int bytes = bpp / 8;
-      for (int64_t col = firstCol; col < endCol; ++col) {
-        const uint8_t* px = s + col * bytes;
-        d[x + col] = To555(px[2], px[1], px[0]);
-      }
+    } else if (bpp == 24 && endCol > firstCol) {
+      Row24To555(d + (x + firstCol), s + firstCol * 3, endCol - firstCol);
+    } else if (bpp == 32 && endCol > firstCol) {
+      Row32To555(d + (x + firstCol), s + firstCol * 4, endCol - firstCol);
     }
   }
   return lines;

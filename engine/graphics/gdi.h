@@ -25,6 +25,8 @@ uint32_t CreateCompatibleDc(uint32_t dc);
 void DeleteDc(uint32_t dc);
 // A bitmap of header's size (always 16 bits per pixel), all pixels 0.
 uint32_t CreateDibSection(const BitmapInfoHeader& header, uint16_t** pixels);
+// A bitmap of header's size holding a copy of as many pixels from `from`.
+uint32_t CreateDibSectionCopy(const BitmapInfoHeader& header, const uint16_t* from, uint16_t** pixels);
 void DeleteBitmap(uint32_t bitmap);
 // Selects bitmap into dc; returns the bitmap that was selected before (0: none).
 uint32_t SelectBitmap(uint32_t dc, uint32_t bitmap);

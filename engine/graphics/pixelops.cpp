@@ -6,31 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/wide_loop.h"
+
 namespace qv {
 
 namespace {
 
 constexpr uint16_t kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F;
-
-// The full-surface loops get a wider-vector version too where the toolchain
-// can pick one at load time (not under the thread sanitizer, whose runtime
-// is not ready when the loader resolves the choice).
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QV_NO_TARGET_CLONES 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define QV_NO_TARGET_CLONES 1
-#endif
-#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute) && !defined(QV_NO_TARGET_CLONES)
-#if __has_attribute(target_clones)
-#define QV_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef QV_WIDE_LOOP
-#define QV_WIDE_LOOP
-#endif
 
 // A w x h rectangle placed at origin (x[k], y[k]) of each surface k; Clip
 // shrinks it until it lies inside all of them. 64 bits: scripts and saved

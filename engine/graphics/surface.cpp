@@ -33,10 +33,11 @@ BitmapInfoHeader SurfaceHeader(int width, int height) {
   return h;
 }
 
-void MakeSurface(Surface* s, uint32_t compatibleDc, int width, int height) {
+// A surface all 0, or holding a copy of width x height pixels from copyOf.
+void MakeSurface(Surface* s, uint32_t compatibleDc, int width, int height, const uint16_t* copyOf = nullptr) {
   s->dc = CreateCompatibleDc(compatibleDc);
   s->header = SurfaceHeader(width, height);
-  s->bitmap = CreateDibSection(s->header, &s->pixels);
+  s->bitmap = copyOf ? CreateDibSectionCopy(s->header, copyOf, &s->pixels) : CreateDibSection(s->header, &s->pixels);
   s->previousBitmap = SelectBitmap(s->dc, s->bitmap);
 }
 
@@ -75,6 +76,12 @@ uint32_t CreateGameWindow(const char* folder, const char* packBaseName) {
 Surface CreateSurface(uint32_t compatibleDc, int width, int height) {
   Surface s{};
   MakeSurface(&s, compatibleDc, width, height);
+  return s;
+}
+
+Surface CopySurface(uint32_t compatibleDc, const Surface& from) {
+  Surface s{};
+  MakeSurface(&s, compatibleDc, from.header.width, from.header.height, from.pixels);
   return s;
 }
 

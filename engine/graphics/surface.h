@@ -39,6 +39,8 @@ uint32_t CreateGameWindow(const char* folder, const char* packBaseName);
 // The fixed surfaces alone: the 18 pictures, the 5 window parts, the decode surface.
 void CreateGameSurfaces();
 Surface CreateSurface(uint32_t compatibleDc, int width, int height);
+// A new surface of from's size holding a copy of its pixels (all 0 when from has none).
+Surface CopySurface(uint32_t compatibleDc, const Surface& from);
 void ReleaseSurface(const Surface& s);
 void Present(int x, int y, int width, int height, const Surface& s, int sx, int sy);
 // Present of a surface unchanged since it was last presented with the same

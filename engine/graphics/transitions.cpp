@@ -159,11 +159,10 @@ int32_t EffectiveTransitionType(int32_t type, int32_t effectSetting) {
 }
 
 int RunTransition(int32_t type, const char* name, int32_t speed) {
-  Transition t{CreateSurface(Display().dc, kWidth, kHeight), CreateSurface(Display().dc, kWidth, kHeight),
-               static_cast<uint32_t>(speed < 0 ? 0 : speed)};
   SetBlinkEnabled(0);
   SetBlinkActive(0);
-  BitBlt(t.old.dc, 0, 0, kWidth, kHeight, Display().dc, 0, 0);
+  Transition t{CopySurface(Display().dc, Display()), CreateSurface(Display().dc, kWidth, kHeight),
+               static_cast<uint32_t>(speed < 0 ? 0 : speed)};
   if (IsKeyDown(platform::kVkControl)) {
     ShowScene();
   } else {

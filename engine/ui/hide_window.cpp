@@ -51,8 +51,7 @@ void ClearMenuRequests() {
 
 int HideMessageWindow(const char* waitKind, int64_t waitDetail) {
   const Surface& display = g_pictures[kDisplaySurface];
-  Surface saved = CreateSurface(display.dc, 800, 600);
-  BitBlt(saved.dc, 0, 0, 800, 600, display.dc, 0, 0);
+  Surface saved = CopySurface(display.dc, display);
   DrawSceneWithoutWindow(display);
   Present(0, 0, 800, 600, display, 0, 0);
   platform::SetInputWait(waitKind, waitDetail);

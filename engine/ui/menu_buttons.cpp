@@ -56,14 +56,13 @@ void UpdateHelp(ButtonHover* hover, int under, const WorkPictures& w) {
 
 void MakeWorkPictures(WorkPictures* w) {
   const Surface& display = Display();
-  w->asWas = CreateSurface(display.dc, 800, 600);
-  w->highlight = CreateSurface(display.dc, 800, 600);
-  w->clean = CreateSurface(display.dc, 800, 600);
-  BitBlt(w->asWas.dc, 0, 0, 800, 600, display.dc, 0, 0);
-  BitBlt(w->clean.dc, 0, 0, 800, 600, display.dc, 0, 0);
+  w->asWas = CopySurface(display.dc, display);
+  w->clean = CopySurface(display.dc, display);
   int32_t background = g_game.backgroundSurface;
   if (background >= 0 && background < kPictureSurfaces)
-    BitBlt(w->highlight.dc, 0, 0, 800, 600, g_pictures[background].dc, 0, 0);
+    w->highlight = CopySurface(display.dc, g_pictures[background]);
+  else
+    w->highlight = CreateSurface(display.dc, 800, 600);
   DrawMasked(w->highlight, 0, 0, g_windowParts[kHighlightLook], 0, 0, 800, 600, g_windowParts[kHighlightMask], 0, 0);
 }
 
