@@ -395,17 +395,22 @@ TEST_F(MessageFont, ANarrowWorkAreaCutsTheCell) {
   EXPECT_GT(inside, 100);
 }
 
+// A change to the face and size the running font was made of keeps that font;
+// any other size gets a font of its own.
 TEST_F(MessageFont, ChangeKeepsTheRunningValuesAndSetsTheCell) {
   struct Case {
     int pointSize;
     int cellHeight;
-  } cases[] = {{14, 16}, {20, 24}, {10, 12}, {25, 30}, {12, 14}};
+  } cases[] = {{14, 16}, {20, 24}, {20, 24}, {10, 12}, {25, 30}, {12, 14}, {12, 14}, {14, 16}};
+  int runningSize = 14;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointSize);
     uint32_t before = qv::DcFont(display.dc);
     FontRecord changed = qv::ChangeMessageFont(c.pointSize, 500, 18, 24, Sjis("ＭＳ ゴシック"), 100, font);
     ASSERT_NE(changed.previousObject, 0u);
     EXPECT_EQ(changed.previousObject, qv::kStockFont);
-    EXPECT_NE(qv::DcFont(display.dc), before);
+    EXPECT_EQ(qv::DcFont(display.dc) == before, c.pointSize == runningSize);
+    runningSize = c.pointSize;
     EXPECT_EQ(changed.textDc, display.dc);
     EXPECT_EQ(changed.scale, font.scale);
     EXPECT_EQ(changed.descent, font.descent);

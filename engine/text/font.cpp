@@ -23,6 +23,12 @@ constexpr uint32_t kShadowColor = 0x000000;
 uint32_t g_messageFont = 0;
 uint32_t g_textDc = 0;
 uint32_t g_previousFont = 0;  // what the text DC held before the message font
+// What the running font was made of: asked for again, it is kept rather than made anew.
+struct FontAsked {
+  char face[100];
+  int pointSize, weight;
+};
+FontAsked g_runningAsked{};
 Surface g_scratch{};          // keeps the text DC's work area while a cell is drawn
 
 // Rounded like the system's MulDiv.
@@ -77,6 +83,21 @@ void ReleaseRunningFont() {
   g_messageFont = 0;
 }
 
+bool RunningFontIs(const FontAsked& asked) {
+  return g_messageFont != 0 && asked.pointSize == g_runningAsked.pointSize && asked.weight == g_runningAsked.weight &&
+         std::memcmp(asked.face, g_runningAsked.face, sizeof asked.face) == 0;
+}
+
+// The running font when it was made of the same, taken out of the text DC as
+// if released; else a new font (0 when none could be made).
+uint32_t TakeOrCreateFont(const FontAsked& asked) {
+  if (!RunningFontIs(asked)) return CreateLogicalFont(asked.pointSize, asked.weight, asked.face);
+  const uint32_t font = g_messageFont;
+  SelectFont(g_textDc, g_previousFont);
+  g_messageFont = 0;
+  return font;
+}
+
 }  // namespace
 
 FontRecord CreateMessageFont(int pointSize, int weight, int charPitch, int linePitch, const char* face,
@@ -85,9 +106,9 @@ FontRecord CreateMessageFont(int pointSize, int weight, int charPitch, int lineP
   ReleaseRunningFont();
   RemakeScratch(textDc);
   rec.scale = platform::DisplayDpi() * (1.0 / 96);
-  char faceName[100];
-  CopyFace(faceName, face);
-  uint32_t font = CreateLogicalFont(pointSize, weight, faceName);
+  FontAsked asked{{}, pointSize, weight};
+  CopyFace(asked.face, face);
+  uint32_t font = CreateLogicalFont(pointSize, weight, asked.face);
   if (font == 0) return rec;
   rec.descent = DescentOf(DcFont(textDc));
   uint32_t previous = SelectFont(textDc, font);
@@ -96,6 +117,7 @@ FontRecord CreateMessageFont(int pointSize, int weight, int charPitch, int lineP
     return rec;
   }
   g_messageFont = font;
+  g_runningAsked = asked;
   g_textDc = textDc;
   g_previousFont = previous;
   rec.textDc = textDc;
@@ -108,15 +130,15 @@ FontRecord CreateMessageFont(int pointSize, int weight, int charPitch, int lineP
 FontRecord ChangeMessageFont(int pointSize, int weight, int charPitch, int linePitch, const char* face,
                              int reserved, FontRecord current) {
   FontRecord rec = current;
-  char faceName[100];
-  CopyFace(faceName, face);
-  uint32_t font = CreateLogicalFont(pointSize, kMessageFontWeight, faceName);
+  FontAsked asked{{}, pointSize, kMessageFontWeight};
+  CopyFace(asked.face, face);
+  // The handles always come from the running font, never from a stored record.
+  uint32_t dc = g_messageFont != 0 ? g_textDc : current.textDc;
+  uint32_t font = TakeOrCreateFont(asked);
   if (font == 0) {
     rec.previousObject = 0;
     return rec;
   }
-  // The handles always come from the running font, never from a stored record.
-  uint32_t dc = g_messageFont != 0 ? g_textDc : current.textDc;
   ReleaseRunningFont();
   RemakeScratch(dc);
   uint32_t previous = SelectFont(dc, font);
@@ -126,6 +148,7 @@ FontRecord ChangeMessageFont(int pointSize, int weight, int charPitch, int lineP
     return rec;
   }
   g_messageFont = font;
+  g_runningAsked = asked;
   g_textDc = dc;
   g_previousFont = previous;
   rec.textDc = dc;
@@ -136,7 +159,7 @@ FontRecord ChangeMessageFont(int pointSize, int weight, int charPitch, int lineP
   rec.linePitch = linePitch;
   rec.reserved1 = reserved;
   rec.cellHeight = static_cast<int32_t>(pointSize * 1.2);
-  std::memcpy(rec.faceName, faceName, sizeof rec.faceName);
+  std::memcpy(rec.faceName, asked.face, sizeof rec.faceName);
   return rec;
 }
 
