@@ -93,6 +93,27 @@ TEST(MaskedDrawing, WeightsFromTheMaskBlueChannel) {
   }
 }
 
+// Rows whose mask is transparent but for one pixel, anywhere along a row
+// wider than a vector: that pixel alone is drawn, exactly as on its own.
+TEST(MaskedDrawing, ALonePixelInAWideRowIsDrawn) {
+  constexpr int kW = 41, kRows = 6;
+  const int columns[kRows] = {0, 17, 40, 39, 8, 32};
+  TestSurface dst(kW, kRows, kWhite), pic(kW + 3, kRows + 2, Rgb(10, 20, 5)), mask(kW + 3, kRows + 2);
+  for (int r = 0; r < kRows; ++r) mask.Set(columns[r] + 3, r + 2, static_cast<uint16_t>(kMaskCases[r].weight));
+  qv::DrawMasked(dst.s, 0, 0, pic.s, 0, 0, kW, kRows, mask.s, 3, 2);
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kW; ++x)
+      EXPECT_EQ(dst.Get(x, y), x == columns[y] ? kMaskCases[y].masked : kWhite) << x << "," << y;
+  dst.Fill(kWhite);
+  mask.Fill(0);
+  for (int r = 0; r < kRows; ++r) mask.Set(columns[r], r, static_cast<uint16_t>(kMaskCases[r].weight));
+  qv::DrawMaskedCharacter(0, 0, kW, kRows, dst.s, pic.s, mask.s);
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kW; ++x)
+      EXPECT_EQ(dst.Get(x, y), x == columns[y] ? kMaskCases[y].character : kWhite) << x << "," << y;
+  EXPECT_TRUE(dst.GuardsIntact());
+}
+
 TEST(MaskedDrawing, TakesPictureAndMaskAtTheirOwnOffsets) {
   TestSurface dst(4, 4, kBlack), pic(8, 8), mask(8, 8);
   pic.Paint([](int x, int y) { return Rgb(x, y, 0); });

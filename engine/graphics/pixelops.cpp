@@ -73,14 +73,25 @@ QV_WIDE_LOOP void MaskedRow(uint16_t* d, const uint16_t* p, const uint16_t* m, i
   }
 }
 
+QV_WIDE_LOOP unsigned HeaviestWeight(const uint16_t* m, int n) {
+  unsigned most = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned a = m[i] & kBlue;
+    most = a > most ? a : most;
+  }
+  return most;
+}
+
 int DrawThroughMask(const Surface& dst, int x, int y, const Surface& picture, int px, int py, int w, int h,
                     const Surface& mask, int mx, int my, uint16_t threshold) {
   const Surface* s[] = {&dst, &picture, &mask};
   Placement p{w, h, {x, px, mx}, {y, py, my}};
   if (!Clip(p, s, 3)) return dst.pixels && picture.pixels && mask.pixels ? 1 : 0;
   for (int j = p.h - 1; j >= 0; --j) {
-    MaskedRow(PixelAt(dst, p.x[0], p.y[0] + j), PixelAt(picture, p.x[1], p.y[1] + j),
-              PixelAt(mask, p.x[2], p.y[2] + j), p.w, threshold);
+    const uint16_t* m = PixelAt(mask, p.x[2], p.y[2] + j);
+    // masks are mostly transparent rows (a window over part of the screen): a scan is cheaper than the mix
+    if (HeaviestWeight(m, p.w) <= threshold) continue;
+    MaskedRow(PixelAt(dst, p.x[0], p.y[0] + j), PixelAt(picture, p.x[1], p.y[1] + j), m, p.w, threshold);
   }
   return 1;
 }
