@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "tests/support/test_surface.h"
 
 namespace {
@@ -270,6 +273,29 @@ TEST(DrawStreak, VerticalStreakClippedAtTheTop) {
   for (int y = 0; y < 25; ++y)
     for (int x = 8; x < 14; ++x) EXPECT_EQ(s.Get(x, y), (x == 10 || x == 11) && y <= 20 ? tinted : 0) << x << "," << y;
   EXPECT_TRUE(s.GuardsIntact());
+}
+
+// A vertical streak tints each pixel of its band once, whichever end comes
+// first, clipped on every side.
+TEST(DrawStreak, VerticalBandsClippedOnEverySide) {
+  struct Case {
+    int thickness, x, y1, y2;
+  };
+  const Case cases[] = {{1, 0, 0, 29}, {2, 39, 5, 10},  {2, -1, 3, 8},    {3, 20, 25, 40},
+                        {2, 7, 12, 4}, {1, 9, 6, 6},    {0, 9, 2, 20},    {2, 40, 0, 29},
+                        {2, -2, 0, 29}, {4, 30, -9, -1}, {5, 36, -100, 100}};
+  const uint16_t tinted = Rgb(7, 7, 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.thickness << " wide at " << c.x << " from " << c.y1 << " to " << c.y2);
+    TestSurface s(40, 30);
+    EXPECT_EQ(qv::DrawStreak(s.s, 0xFFFFFF, c.thickness, c.x, c.y1, c.x, c.y2), std::abs(c.y2 - c.y1));
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool in = x >= c.x && x < c.x + c.thickness && y >= std::min(c.y1, c.y2) && y <= std::max(c.y1, c.y2);
+        ASSERT_EQ(s.Get(x, y), in ? tinted : 0) << x << "," << y;
+      }
+    EXPECT_TRUE(s.GuardsIntact());
+  }
 }
 
 TEST(DrawStreak, BresenhamFromTheLeftOrTopEnd) {

@@ -3,6 +3,7 @@
 // in 16-bit lanes (no intermediate exceeds 31 * 255).
 #include "engine/graphics/pixelops.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -150,6 +151,16 @@ struct Streak {
     uint16_t* p = PixelAt(*surface, x, y);
     *p = Tint(*p, kr, kg, kb);
   }
+  // Columns x .. x + thickness - 1 from row top to row bottom, clipped once.
+  void PlotColumns(int x, int thickness, int top, int bottom) const {
+    const int64_t left = std::max<int64_t>(0, x);
+    const int64_t right = std::min<int64_t>(surface->header.width, static_cast<int64_t>(x) + thickness);
+    const int first = std::max(0, top), last = std::min(surface->header.height - 1, bottom);
+    for (int y = first; y <= last && left < right; ++y) {
+      uint16_t* row = PixelAt(*surface, 0, y);
+      for (int64_t i = left; i < right; ++i) row[i] = Tint(row[i], kr, kg, kb);
+    }
+  }
 };
 
 }  // namespace
@@ -233,7 +244,10 @@ int DrawStreak(const Surface& s, uint32_t colour, int thickness, int x1, int y1,
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   if (s.pixels == nullptr) return dy;
   const Streak line{&s, (colour & 0xFF) >> 3, ((colour >> 8) & 0xFF) >> 3, ((colour >> 16) & 0xFF) >> 3};
-  if (dy < dx) {
+  if (dx == 0) {
+    // the rain's streaks: straight down, every pixel of the band once
+    line.PlotColumns(x1, thickness, std::min(y1, y2), std::max(y1, y2));
+  } else if (dy < dx) {
     const bool leftFirst = x1 < x2;
     int x = leftFirst ? x1 : x2, y = leftFirst ? y1 : y2;
     const int endX = leftFirst ? x2 : x1, endY = leftFirst ? y2 : y1;
