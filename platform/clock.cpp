@@ -346,13 +346,18 @@ bool IsSimulatedClock() { return g_simulated; }
 void RunOnAnyCpu() {
   if (!g_simulated) return;
   SimClock& c = Sim();
-  std::lock_guard<std::mutex> lock(c.mutex);
-  if (!c.share.on) return;
-  // Off the shared CPU at once: merely allowed elsewhere, the thread would stay
-  // there and take turns with the schedule's threads.
-  cpu_set_t others = c.share.any;
-  if (c.share.cpu != kAnyCpu) CPU_CLR(c.share.cpu, &others);
-  pthread_setaffinity_np(pthread_self(), sizeof others, CPU_COUNT(&others) > 0 ? &others : &c.share.any);
+  cpu_set_t others;
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!c.share.on) return;
+    // Off the shared CPU at once: merely allowed elsewhere, the thread would
+    // stay there and take turns with the schedule's threads.
+    others = c.share.any;
+    if (c.share.cpu != kAnyCpu) CPU_CLR(c.share.cpu, &others);
+    if (CPU_COUNT(&others) == 0) others = c.share.any;
+  }
+  // Moving the calling thread takes a while: not under the clock's lock.
+  pthread_setaffinity_np(pthread_self(), sizeof others, &others);
 }
 
 void RegisterMainThread() {
