@@ -118,53 +118,54 @@ Mixer& M() {
   return mixer;
 }
 
+// Adds n stereo frames of pcm, scaled by g; one plain loop the compiler can
+// widen, where the mix's per-sample checks are made once per run.
+void AddFrames(const int16_t* pcm, float g, float* l, float* r, int n) {
+  for (int i = 0; i < n; ++i) {
+    l[i] += pcm[2 * i] * g;
+    r[i] += pcm[2 * i + 1] * g;
+  }
+}
+
+// The whole frames left in pcm from pos, at most n.
+int FramesLeft(const std::vector<int16_t>& pcm, size_t pos, int n) {
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), (pcm.size() - pos) / 2));
+}
+
+// Plays pcm from *pos into l and r, starting again at its end while it
+// repeats; false once it has ended.
+bool MixStream(const std::vector<int16_t>& pcm, size_t* pos, bool repeat, float g, float* l, float* r, int frames) {
+  for (int i = 0; i < frames;) {
+    if (*pos + 1 >= pcm.size()) {
+      if (!repeat || pcm.size() < 2) return false;
+      *pos = 0;
+    }
+    const int n = FramesLeft(pcm, *pos, frames - i);
+    AddFrames(pcm.data() + *pos, g, l + i, r + i, n);
+    *pos += static_cast<size_t>(n) * 2;
+    i += n;
+  }
+  return true;
+}
+
 void MixClip(Mixer& m, float* l, float* r, int frames) {
   Clip* c = m.clip.get();
-  if (!c) return;
-  float g = m.gain[kAudioSound] / 32768.0f;
-  for (int i = 0; i < frames; ++i) {
-    if (c->pos + 1 >= c->pcm.size()) {
-      if (!c->loop || c->pcm.size() < 2) {
-        m.clip.reset();
-        return;
-      }
-      c->pos = 0;
-    }
-    l[i] += c->pcm[c->pos] * g;
-    r[i] += c->pcm[c->pos + 1] * g;
-    c->pos += 2;
-  }
+  if (c && !MixStream(c->pcm, &c->pos, c->loop, m.gain[kAudioSound] / 32768.0f, l, r, frames)) m.clip.reset();
 }
 
 void MixMusic(Mixer& m, float* l, float* r, int frames) {
   Music& mu = m.music;
-  if (!mu.playing) return;
-  float g = m.gain[kAudioMusic] / 32768.0f;
-  for (int i = 0; i < frames; ++i) {
-    if (mu.pos + 1 >= mu.pcm.size()) {
-      if (!mu.repeat || mu.pcm.size() < 2) {
-        mu.playing = false;
-        return;
-      }
-      mu.pos = 0;
-    }
-    l[i] += mu.pcm[mu.pos] * g;
-    r[i] += mu.pcm[mu.pos + 1] * g;
-    mu.pos += 2;
-  }
+  if (mu.playing && !MixStream(mu.pcm, &mu.pos, mu.repeat, m.gain[kAudioMusic] / 32768.0f, l, r, frames))
+    mu.playing = false;
 }
 
 void MixMovie(Mixer& m, float* l, float* r, int frames) {
   MovieStream& mv = m.movie;
   if (!mv.open) return;
-  float g = m.gain[kAudioMovie] / 32768.0f;
-  int i = 0;
-  for (; i < frames && mv.pos + 1 < mv.queue.size(); ++i) {
-    l[i] += mv.queue[mv.pos] * g;
-    r[i] += mv.queue[mv.pos + 1] * g;
-    mv.pos += 2;
-  }
-  mv.played += static_cast<uint64_t>(i);
+  const int n = mv.pos + 1 < mv.queue.size() ? FramesLeft(mv.queue, mv.pos, frames) : 0;
+  AddFrames(mv.queue.data() + mv.pos, m.gain[kAudioMovie] / 32768.0f, l, r, n);
+  mv.pos += static_cast<size_t>(n) * 2;
+  mv.played += static_cast<uint64_t>(n);
   if (mv.pos > 1 << 16 && mv.pos * 2 > mv.queue.size()) {
     mv.queue.erase(mv.queue.begin(), mv.queue.begin() + static_cast<ptrdiff_t>(mv.pos));
     mv.pos = 0;

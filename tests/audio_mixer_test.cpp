@@ -3,6 +3,7 @@
 // repeating MIDI piece starts again without a gap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,82 @@ class MixerTest : public ::testing::Test {
 };
 
 std::vector<int16_t> Constant(size_t frames, int16_t value) { return std::vector<int16_t>(frames * 2, value); }
+
+// Samples that differ at every place, so a frame taken from the wrong place shows.
+std::vector<int16_t> Ramp(size_t samples, int step) {
+  std::vector<int16_t> pcm(samples);
+  for (size_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(static_cast<int>(i) * step % 20000 - 10000);
+  return pcm;
+}
+
+// A source as the mix reads it, a frame at a time: from the start again at
+// the end while it repeats, silent once over.
+struct PlainSource {
+  const std::vector<int16_t>& pcm;
+  bool repeat;
+  float gain;
+  size_t pos = 0;
+  bool over = false;
+  float Next(int channel) {
+    if (over) return 0;
+    if (channel == 0 && pos + 1 >= pcm.size()) {
+      if (!repeat || pcm.size() < 2) {
+        over = true;
+        return 0;
+      }
+      pos = 0;
+    }
+    float v = pcm[pos + channel] * (gain / 32768.0f);
+    if (channel == 1) pos += 2;
+    return v;
+  }
+};
+
+// A clip, the music and a movie's sound, each ending or starting again
+// inside a block and across blocks, mixed as the plain per-frame sum.
+TEST(MixerSources, TheMixIsThePlainSumOfEverySourceFrameByFrame) {
+  struct Case {
+    const char* name;
+    size_t clipSamples, musicSamples, movieSamples;
+    bool clipLoops, musicRepeats;
+    int frames;
+  };
+  const Case cases[] = {
+      {"a looping clip with an odd sample, short repeating music", 301, 14, 1400, true, true, 1300},
+      {"everything ends inside the first block", 99, 200, 2, false, false, 700},
+      {"sources longer than the mix", 5000, 6000, 7000, true, false, 1025},
+      {"nothing to play", 1, 0, 0, true, true, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ResetAudioForTests();
+    platform::UseDeviceAudio();
+    const float gains[3] = {0.5f, 0.75f, 0.25f};
+    platform::SetAudioGain(platform::kAudioSound, gains[0]);
+    platform::SetAudioGain(platform::kAudioMusic, gains[1]);
+    platform::SetAudioGain(platform::kAudioMovie, gains[2]);
+    const std::vector<int16_t> clip = Ramp(c.clipSamples, 37), music = Ramp(c.musicSamples, 101),
+                               movie = Ramp(c.movieSamples, 7);
+    platform::PlayClip(clip.data(), clip.size() / 2, c.clipLoops);
+    platform::MusicPlay(music, c.musicRepeats);
+    platform::MovieAudioOpen();
+    platform::MovieAudioWrite(movie.data(), movie.size() / 2);
+    std::vector<int16_t> mixed(static_cast<size_t>(c.frames) * 2);
+    platform::MixAudio(mixed.data(), c.frames);
+
+    const std::vector<int16_t> clipWhole(clip.begin(), clip.begin() + static_cast<long>(clip.size() / 2 * 2));
+    PlainSource sources[3] = {{clipWhole, c.clipLoops, gains[0]}, {music, c.musicRepeats, gains[1]},
+                              {movie, false, gains[2]}};
+    for (int i = 0; i < c.frames * 2; ++i) {
+      float v = 0;
+      for (PlainSource& s : sources) v += s.Next(i % 2);
+      const int16_t want = static_cast<int16_t>(std::clamp(std::round(v * 32767.0f), -32768.0f, 32767.0f));
+      ASSERT_EQ(mixed[i], want) << "sample " << i;
+    }
+    EXPECT_EQ(platform::MovieAudioPlayedFrames(), std::min<uint64_t>(movie.size() / 2, c.frames));
+  }
+  platform::ResetAudioForTests();
+}
 
 TEST_F(MixerTest, AClipStartsOnTheSampleOfItsRequestAndEnds) {
   platform::Sleep(100);
