@@ -61,7 +61,7 @@ TEST(Scramble, BytesAreXoredWithTheKeyCharacterOfEachDraw) {
 // The screen effects draw from the same state: after a scramble of n bytes
 // the next draw is the seed's (n + 1)th.
 TEST(Scramble, DrawsGoOnFromTheLastScrambledByte) {
-  for (uint32_t size : {0u, 1u, 46u, 1000u}) {
+  for (uint32_t size : {0u, 1u, 46u, 1000u, 200000u}) {  // the last as long as a save file's block
     qv::ScrambleSeed(12345);
     std::vector<uint8_t> expected(size, 0x5A);
     for (uint8_t& b : expected) b ^= static_cast<uint8_t>(qvtest::kTestScrambleKey[qv::ScrambleDraw() % 46]);
