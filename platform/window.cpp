@@ -353,6 +353,8 @@ void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight
   PresentCall c = call;
   if (!ClipPresent(c)) return;
   x = c.x, y = c.y, w = c.w, h = c.h, sx = c.sx, sy = c.sy;
+  // Only a backend that is told what changed needs the rows compared.
+  const bool report = g_backend && g_backend->invalidate;
   int firstChanged = -1, lastChanged = -1;
   {
     std::lock_guard<std::mutex> lock(g_imageMutex);
@@ -361,13 +363,13 @@ void PresentToWindow(const uint16_t* pixels, int surfaceWidth, int surfaceHeight
     for (int row = 0; row < h; ++row) {
       const uint16_t* src = pixels + static_cast<long>(surfaceHeight - 1 - (sy + row)) * surfaceWidth + sx;
       uint16_t* dst = g_backing + static_cast<long>(kScreenHeight - 1 - (y + row)) * kScreenWidth + x;
-      if (std::memcmp(dst, src, bytes) == 0) continue;
+      if (report && std::memcmp(dst, src, bytes) == 0) continue;
       std::memcpy(dst, src, bytes);
       if (firstChanged < 0) firstChanged = row;
       lastChanged = row;
     }
   }
-  if (g_backend && g_backend->invalidate) {
+  if (report) {
     if (firstChanged < 0)
       g_backend->invalidate(x, y, w, 0);  // presented, but nothing changed
     else

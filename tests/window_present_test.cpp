@@ -124,4 +124,26 @@ TEST_F(Present, TheSamePresentAgainIsOnlyReportedUntilAnotherComesBetween) {
   EXPECT_EQ(pixel, 0x7FFF);
 }
 
+// With nobody to tell (the headless runner), the rows are copied without
+// being compared first: the backing ends the same, clipped the same.
+TEST_F(Present, WithoutABackendToTellThePictureLandsAllTheSame) {
+  for (bool told : {true, false}) {
+    SCOPED_TRACE(told ? "a backend" : "none");
+    SetBackend(told ? &backend_ : nullptr);
+    std::vector<uint16_t> black(kScreenWidth * kScreenHeight, 0);
+    PresentToWindow(black.data(), kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+    std::vector<uint16_t> small(37 * 23);  // 37 wide, bottom-up rows, every pixel different
+    for (size_t i = 0; i < small.size(); ++i) small[i] = static_cast<uint16_t>(i + 1);
+    PresentToWindow(small.data(), 37, 23, 790, -5, 37, 23, 0, 0);  // over the right edge and the top
+    PresentToWindow(small.data(), 37, 23, 100, 200, 30, 10, 7, 13);
+    std::vector<uint16_t> got(10 * 18), at(30 * 10);
+    ReadBackingRect(790, 0, 10, 18, got.data());
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 10; ++x) ASSERT_EQ(got[y * 10 + x], small[(22 - (y + 5)) * 37 + x]) << x << "," << y;
+    ReadBackingRect(100, 200, 30, 10, at.data());
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 30; ++x) ASSERT_EQ(at[y * 30 + x], small[(22 - (13 + y)) * 37 + 7 + x]) << x << "," << y;
+  }
+}
+
 }  // namespace
