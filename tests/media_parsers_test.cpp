@@ -3,6 +3,7 @@
 // built byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -94,6 +95,51 @@ TEST(WaveDecoder, RefusesWhatItCannotPlayAndPlaysACutImageAsFarAsItGoes) {
   std::vector<int16_t> half = Decode(whole.substr(0, 44 + 44100), &ok);  // half a second of the data
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(half.size(), 22050u * 2);
+}
+
+// A 16-bit PCM image of the given interleaved samples.
+std::string PcmWave(const std::vector<int16_t>& samples, int channels, uint32_t rate) {
+  auto le = [](uint32_t v, int bytes) {
+    std::string b;
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>(v >> (8 * i) & 0xFF);
+    return b;
+  };
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  std::string w = "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
+                  le(rate * channels * 2, 4) + le(channels * 2, 2) + le(16, 2) + "data" + le(data, 4);
+  for (int16_t v : samples) w += le(static_cast<uint16_t>(v), 2);
+  return w;
+}
+
+// Resampling is linear between neighbouring frames, exactly in integers:
+// frame i of the output lies at i * rate / 44,100 of the input, the last
+// frame held. Stereo noise at every common rate, and a hand-worked case.
+TEST(WaveDecoder, ResamplesLinearlyInExactIntegerSteps) {
+  uint32_t seed = 7;
+  std::vector<int16_t> noise(2 * 301);
+  for (int16_t& v : noise) v = static_cast<int16_t>((seed = seed * 1103515245 + 12345) >> 8);
+  noise[0] = 32767, noise[1] = -32768, noise[2] = -32768, noise[3] = 32767;  // the widest steps
+  for (uint32_t rate : {1000u, 8000u, 11025u, 22050u, 32000u, 48000u, 96000u, 384000u}) {
+    SCOPED_TRACE(rate);
+    int ok = 0;
+    const std::vector<int16_t> got = Decode(PcmWave(noise, 2, rate), &ok);
+    ASSERT_EQ(ok, 1);
+    const uint64_t frames = noise.size() / 2;
+    ASSERT_EQ(got.size(), 2 * ((frames * 44100 + rate - 1) / rate));
+    for (size_t i = 0; i < got.size() / 2; ++i) {
+      const uint64_t at = i * uint64_t{rate} / 44100, frac = i * uint64_t{rate} % 44100;
+      const uint64_t next = std::min(at + 1, frames - 1);
+      for (int k = 0; k < 2; ++k) {
+        const int64_t a = noise[2 * at + k], b = noise[2 * next + k];
+        ASSERT_EQ(got[2 * i + k], static_cast<int16_t>(a + (b - a) * static_cast<int64_t>(frac) / 44100))
+            << "frame " << i << " channel " << k;
+      }
+    }
+  }
+  int ok = 0;
+  EXPECT_EQ(Decode(PcmWave({0, 1000, -1000, 32767}, 1, 22050), &ok),
+            (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 0, 0, -1000, -1000, 15883, 15883, 32767, 32767,
+                                  32767, 32767}));
 }
 
 using qvtest::Bytes;
