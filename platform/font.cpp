@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -59,6 +60,9 @@ struct Service {
   std::string folder;  // empty: the system's fonts
   std::unique_ptr<Font> fonts[kMaxFonts];
   std::map<std::string, std::string> resolved;  // kept: FontResolveFace hands out pointers
+  // Matching a face costs more than opening it, and the game makes the same
+  // few fonts over and over: each family and weight is matched once per config.
+  std::map<std::pair<std::string, int>, std::optional<FaceMatch>> matches;
   int dpi = 96;
 
   ~Service() {
@@ -130,7 +134,7 @@ bool CoversJapanese(FcPattern* font) {
 
 // The best Japanese face for a family: the family itself when installed,
 // else what the alias rules prefer, else the best face covering Japanese.
-bool MatchFace(Service& s, const std::string& family, int weight, FaceMatch* out) {
+bool MatchFaceUncached(Service& s, const std::string& family, int weight, FaceMatch* out) {
   FcConfig* config = Config(s);
   if (!config) return false;
   FcPattern* pattern = FcPatternCreate();
@@ -160,6 +164,18 @@ bool MatchFace(Service& s, const std::string& family, int weight, FaceMatch* out
   }
   if (set) FcFontSetDestroy(set);
   return found;
+}
+
+bool MatchFace(Service& s, const std::string& family, int weight, FaceMatch* out) {
+  auto key = std::make_pair(family, weight);
+  auto it = s.matches.find(key);
+  if (it == s.matches.end()) {
+    FaceMatch match;
+    bool found = MatchFaceUncached(s, family, weight, &match);
+    it = s.matches.emplace(key, found ? std::optional<FaceMatch>(match) : std::nullopt).first;
+  }
+  if (it->second) *out = *it->second;
+  return it->second.has_value();
 }
 
 int RoundedMulDiv(long a, long b, long c) { return static_cast<int>((a * b + c / 2) / c); }
@@ -395,6 +411,7 @@ bool FontUseFolder(const char* hostFolder) {
   s.config = config;
   s.configTried = true;
   s.folder = folder;
+  s.matches.clear();
   return true;
 }
 

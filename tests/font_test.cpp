@@ -104,6 +104,27 @@ TEST(FontFaces, NoJapaneseFaceMeansNoFont) {
   EXPECT_EQ(platform::FontCreate({Sjis("DejaVu Sans"), -19, 600, true}), 0u);
 }
 
+// Faces are matched once per family and weight: a change of fonts folder
+// must match them again, both ways.
+TEST(FontFaces, SwitchingFoldersMatchesTheSameFamilyAgain) {
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
+  platform::FontSpec spec{Sjis("ＭＳ ゴシック"), -19, 400, true};
+  uint32_t before = platform::FontCreate(spec);
+  ASSERT_NE(before, 0u);
+  platform::FontRelease(before);
+  {
+    qvtest::TempDir dir;
+    std::filesystem::copy_file(dejavu, dir / "DejaVuSans.ttf");
+    FontFolderScope scope(dir.path);
+    ASSERT_TRUE(scope.ok);
+    EXPECT_EQ(platform::FontCreate(spec), 0u);
+  }
+  uint32_t after = platform::FontCreate(spec);
+  EXPECT_NE(after, 0u);
+  platform::FontRelease(after);
+}
+
 TEST(FontSizes, NegativeHeightIsTheEmAndWeight600IsEmboldened) {
   uint32_t regular = platform::FontCreate({Sjis("ＭＳ ゴシック"), -19, 400, true});
   uint32_t bold = platform::FontCreate({Sjis("ＭＳ ゴシック"), -19, 600, true});
