@@ -95,11 +95,15 @@ int64_t ClockMs(Player& p) {
   return p.clockBaseMs + static_cast<int64_t>(static_cast<uint32_t>(Now() - p.clockStart));
 }
 
+// The simulated clock runs the movie many times faster than it plays, faster
+// than the decoder: it decodes as far ahead as it may, never idle until then.
+size_t FramesAhead() { return IsSimulatedClock() ? kFramesAtMost : kFramesAhead; }
+
 bool NeedsMore(const Player& p) {
   if (p.stop || p.ended) return false;
   if (p.waiting > 0) return true;
   if (p.frames.size() >= kFramesAtMost) return false;
-  if (p.hasVideo && p.frames.size() < kFramesAhead) return true;
+  if (p.hasVideo && p.frames.size() < FramesAhead()) return true;
   if (p.hasSound && SoundFramesBuffered(p) < static_cast<size_t>(kMixRate * kSoundAheadMs / 1000)) return true;
   return false;
 }
