@@ -452,6 +452,7 @@ void StopAudio() {
   auto guard = Lock();
   Mixer& m = M();
   StopRenderThread(m);
+  if (m.synth) audio::SynthAwaitFont(m.synth);  // no loader left running as the process ends
   if (m.wav) {
     WriteWavHeader(m.wav, m.wavFrames);
     std::fclose(m.wav);

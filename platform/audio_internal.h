@@ -7,8 +7,10 @@ namespace platform::audio {
 
 // A FluidSynth synthesizer with one soundfont; null when none could be made.
 struct Synth;
+// The soundfont loads on a thread of its own: every call below waits for it.
 Synth* CreateSynth(const std::string& soundFont, std::string* error);
 void DestroySynth(Synth* synth);
+void SynthAwaitFont(Synth* synth);
 // Channel messages and the renderer, called with the mixer's lock held.
 void SynthSend(Synth* synth, uint8_t status, uint8_t data1, uint8_t data2);
 void SynthAllNotesOff(Synth* synth);

@@ -4,16 +4,27 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
+#include "platform/clock.h"
 
 namespace platform::audio {
 
+// Reading the soundfont takes longer than anything else at start-up, and no
+// note needs it before the first piece: it loads on a thread of its own, and
+// the first call that uses the synthesizer waits for it.
 struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  std::mutex loadLock;
+  std::thread loader;
+  std::atomic<bool> loaded{false};
 };
 
 namespace {
@@ -40,39 +51,74 @@ void LoadOnThisThreadAlone() {
   if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
-}  // namespace
+// What the loader can tell before it starts: the file opens and is a soundfont.
+bool LooksLikeSoundFont(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char head[12];
+  bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+            std::memcmp(head + 8, "sfbk", 4) == 0;
+  std::fclose(f);
+  return ok;
+}
 
-Synth* CreateSynth(const std::string& soundFont, std::string* error) {
-  SilenceFluidLog();
-  Synth* s = new Synth;
+// Makes the synthesizer and reads the font into it; a synthesizer that cannot
+// be made, or a font that breaks midway, leaves MIDI silent.
+void Load(Synth* s, const std::string& soundFont) {
   s->settings = new_fluid_settings();
+  if (!s->settings) return;
   fluid_settings_setnum(s->settings, "synth.sample-rate", kMixRate);
   fluid_settings_setint(s->settings, "synth.threadsafe-api", 0);  // only ever called under the mixer's lock
   fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
   fluid_settings_setint(s->settings, "synth.dynamic-sample-loading", 0);
   s->synth = new_fluid_synth(s->settings);
-  if (!s->synth) {
-    *error = "the synthesizer could not be created";
-    DestroySynth(s);
+  if (!s->synth) return;
+  LoadOnThisThreadAlone();
+  fluid_synth_sfload(s->synth, soundFont.c_str(), 1);
+}
+
+void LoadBeside(Synth* s, std::string soundFont) {
+  RunOnAnyCpu();
+  Load(s, soundFont);
+}
+
+void AwaitFont(Synth* s) {
+  if (s->loaded.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(s->loadLock);
+  if (s->loader.joinable()) s->loader.join();
+  s->loaded.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+Synth* CreateSynth(const std::string& soundFont, std::string* error) {
+  if (!LooksLikeSoundFont(soundFont)) {
+    *error = "cannot load the soundfont " + soundFont;
     return nullptr;
   }
-  LoadOnThisThreadAlone();
-  if (fluid_synth_sfload(s->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    *error = "cannot load the soundfont " + soundFont;
-    DestroySynth(s);
-    return nullptr;
+  SilenceFluidLog();
+  Synth* s = new Synth;
+  try {
+    s->loader = std::thread(LoadBeside, s, soundFont);
+  } catch (const std::system_error&) {
+    Load(s, soundFont);  // no thread to spare: loaded here and now
   }
   return s;
 }
 
+void SynthAwaitFont(Synth* s) { AwaitFont(s); }
+
 void DestroySynth(Synth* s) {
   if (!s) return;
+  AwaitFont(s);
   if (s->synth) delete_fluid_synth(s->synth);
   if (s->settings) delete_fluid_settings(s->settings);
   delete s;
 }
 
 void SynthSend(Synth* s, uint8_t status, uint8_t d1, uint8_t d2) {
+  AwaitFont(s);
+  if (!s->synth) return;
   int ch = status & 0x0F;
   switch (status & 0xF0) {
     case 0x80: fluid_synth_noteoff(s->synth, ch, d1); break;
@@ -92,14 +138,24 @@ void SynthSend(Synth* s, uint8_t status, uint8_t d1, uint8_t d2) {
 }
 
 void SynthAllNotesOff(Synth* s) {
+  AwaitFont(s);
+  if (!s->synth) return;
   for (int ch = 0; ch < 16; ++ch) fluid_synth_all_notes_off(s->synth, ch);
 }
 
-void SynthReset(Synth* s) { fluid_synth_system_reset(s->synth); }
+void SynthReset(Synth* s) {
+  AwaitFont(s);
+  if (s->synth) fluid_synth_system_reset(s->synth);
+}
 
-bool SynthSilent(Synth* s) { return fluid_synth_get_active_voice_count(s->synth) == 0; }
+bool SynthSilent(Synth* s) {
+  AwaitFont(s);
+  return !s->synth || fluid_synth_get_active_voice_count(s->synth) == 0;
+}
 
 void SynthRender(Synth* s, float* left, float* right, int frames, float gain) {
+  AwaitFont(s);
+  if (!s->synth) return;
   constexpr int kChunk = 512;
   float l[kChunk], r[kChunk];
   for (int done = 0; done < frames;) {

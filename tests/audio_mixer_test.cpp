@@ -277,3 +277,45 @@ TEST_F(MixerTest, TheRenderThreadWritesTheSameMixAsTheRequestsThread) {
   for (size_t i = secondStart; i < secondStart + 44100; ++i) loudest = std::max(loudest, std::abs(inline_[i] - 400));
   EXPECT_GT(loudest, 1000);
 }
+
+// The soundfont loads beside the engine: what is plainly no soundfont is
+// refused at once, as before; one that breaks midway leaves MIDI silent.
+TEST_F(MixerTest, SoundFontsThatCannotLoad) {
+  const std::string real = "/usr/share/sounds/sf2/default-GM.sf2";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no General MIDI soundfont";
+  std::ifstream in(real, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's content; "-" for no file
+    bool accepted;
+  } cases[] = {
+      {"no file", "-", false},
+      {"an empty file", "", false},
+      {"a WAV file", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), false},
+      {"the first 4 KB of a soundfont", head, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ResetAudioForTests();
+    std::string path = path_ + ".sf2";
+    std::remove(path.c_str());
+    if (c.bytes != "-") std::ofstream(path, std::ios::binary) << c.bytes;
+    std::string error;
+    EXPECT_EQ(platform::LoadSoundFont(path, &error), c.accepted);
+    if (!c.accepted) {
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(platform::StartEngineTimeAudio(path_, &error)) << error;
+    platform::MidiStart({{0, 0x90, 60, 110}}, 500000, false);
+    platform::Sleep(600);
+    std::vector<int16_t> mix = Finish();
+    ASSERT_GT(mix.size(), 500u * 441 / 10 * 2);
+    EXPECT_EQ(*std::max_element(mix.begin(), mix.end()), 0);
+    EXPECT_EQ(*std::min_element(mix.begin(), mix.end()), 0);
+    EXPECT_FALSE(platform::MidiPlaying());
+    std::remove(path.c_str());
+  }
+}
