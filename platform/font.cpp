@@ -13,8 +13,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 
 namespace platform {
@@ -64,8 +67,10 @@ struct Service {
   // few fonts over and over: each family and weight is matched once per config.
   std::map<std::pair<std::string, int>, std::optional<FaceMatch>> matches;
   int dpi = 96;
+  std::thread preparer;  // PrepareFonts' config reader
 
   ~Service() {
+    if (preparer.joinable()) preparer.join();
     for (auto& f : fonts)
       if (f) FT_Done_Face(f->face);
     if (library) FT_Done_FreeType(library);
@@ -399,6 +404,21 @@ const char* FontResolveFace(const char* sjisFace) {
     it = s.resolved.emplace(key, MatchFace(s, family, 400, &match) ? match.file : std::string()).first;
   }
   return it->second.c_str();
+}
+
+void PrepareFonts() {
+  Service& s = S();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.configTried || s.preparer.joinable()) return;
+  try {
+    s.preparer = std::thread([&s] {
+      RunOnAnyCpu();
+      std::lock_guard<std::mutex> held(s.mutex);
+      Config(s);
+    });
+  } catch (const std::system_error&) {
+    // no thread to spare: the first font made reads the configuration
+  }
 }
 
 bool FontUseFolder(const char* hostFolder) {

@@ -45,6 +45,10 @@ bool FontGetGlyph(uint32_t font, const char* text, GlyphCoverage* out);
 // goes back to the system's fonts. Fonts already created keep their faces.
 bool FontUseFolder(const char* hostFolder);
 
+// Reads the system's font configuration on a thread of its own, so that the
+// first font made need not stop for it.
+void PrepareFonts();
+
 // The display's vertical pixels per logical inch: 96 unless set.
 int DisplayDpi();
 void SetDisplayDpi(int dpi);

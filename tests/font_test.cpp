@@ -125,6 +125,25 @@ TEST(FontFaces, SwitchingFoldersMatchesTheSameFamilyAgain) {
   platform::FontRelease(after);
 }
 
+// The system's configuration read ahead on a thread of its own gives way to
+// a fonts folder chosen while it reads, and going back finds the system's faces.
+TEST(FontFaces, AFolderChosenWhileTheConfigurationIsReadAheadWins) {
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
+  platform::FontSpec spec{Sjis("ＭＳ ゴシック"), -19, 400, true};
+  platform::PrepareFonts();
+  {
+    qvtest::TempDir dir;
+    std::filesystem::copy_file(dejavu, dir / "DejaVuSans.ttf");
+    FontFolderScope scope(dir.path);
+    ASSERT_TRUE(scope.ok);
+    EXPECT_EQ(platform::FontCreate(spec), 0u);
+  }
+  uint32_t font = platform::FontCreate(spec);
+  EXPECT_NE(font, 0u);
+  platform::FontRelease(font);
+}
+
 TEST(FontSizes, NegativeHeightIsTheEmAndWeight600IsEmboldened) {
   uint32_t regular = platform::FontCreate({Sjis("ＭＳ ゴシック"), -19, 400, true});
   uint32_t bold = platform::FontCreate({Sjis("ＭＳ ゴシック"), -19, 600, true});

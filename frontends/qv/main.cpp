@@ -16,6 +16,7 @@
 #include "frontends/qv/dump.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/font.h"
 #include "platform/fs.h"
 #include "platform/headless/headless.h"
 #include "platform/launch.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
   if (!o.mediaRoot.empty()) std::snprintf(qv::g_options.mediaRoot, sizeof qv::g_options.mediaRoot, "%s", o.mediaRoot.c_str());
   if (!ApplyDrives(o, &error) || !ApplyGame(o, &error)) return Fail(error);
   qv::g_options.startupWait = !o.noStartupWait;
+  platform::PrepareFonts();
 
   platform::InstallStopSignals();
   bool windowed = false, failed = false;
