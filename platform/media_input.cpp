@@ -1,10 +1,6 @@
 #include "platform/media_input.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-}
+#include "platform/ffmpeg_library.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,28 +44,28 @@ void FreeInput(AVIOContext* io) {
   auto* in = static_cast<FileInput*>(io->opaque);
   FileClose(in->file);
   delete in;
-  av_freep(&io->buffer);
-  avio_context_free(&io);
+  ff::av_freep(&io->buffer);
+  ff::avio_context_free(&io);
 }
 
 }  // namespace
 
 int OpenMediaInput(const char* windowsPath, AVFormatContext** format) {
   *format = nullptr;
-  av_log_set_level(AV_LOG_QUIET);  // a file that cannot play says so by failing, not on the player's terminal
+  ff::av_log_set_level(AV_LOG_QUIET);  // a file that cannot play says so by failing, not on the player's terminal
   const std::string host = HostPath(windowsPath);
-  if (!host.empty()) return avformat_open_input(format, host.c_str(), nullptr, nullptr);
+  if (!host.empty()) return ff::avformat_open_input(format, host.c_str(), nullptr, nullptr);
   FileHandle file = FileOpen(windowsPath, kRead, kOpenExisting);
   if (file == kInvalidFile) return AVERROR(ENOENT);
   auto* in = new FileInput{file, FileSize(file), 0};
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
-  AVIOContext* io = buffer ? avio_alloc_context(buffer, kBufferBytes, 0, in, ReadInput, nullptr, SeekInput) : nullptr;
-  *format = io ? avformat_alloc_context() : nullptr;
+  auto* buffer = static_cast<uint8_t*>(ff::av_malloc(kBufferBytes));
+  AVIOContext* io = buffer ? ff::avio_alloc_context(buffer, kBufferBytes, 0, in, ReadInput, nullptr, SeekInput) : nullptr;
+  *format = io ? ff::avformat_alloc_context() : nullptr;
   if (!*format) {
     if (io) {
       FreeInput(io);
     } else {
-      av_free(buffer);
+      ff::av_free(buffer);
       FileClose(file);
       delete in;
     }
@@ -77,14 +73,14 @@ int OpenMediaInput(const char* windowsPath, AVFormatContext** format) {
   }
   (*format)->pb = io;
   // the name still hints at the format, as a host path's would
-  const int opened = avformat_open_input(format, windowsPath, nullptr, nullptr);
+  const int opened = ff::avformat_open_input(format, windowsPath, nullptr, nullptr);
   if (opened < 0) FreeInput(io);  // a failed open frees the context, never an input of ours
   return opened;
 }
 
 void CloseMediaInput(AVFormatContext** format) {
   AVIOContext* ours = *format && ((*format)->flags & AVFMT_FLAG_CUSTOM_IO) ? (*format)->pb : nullptr;
-  avformat_close_input(format);
+  ff::avformat_close_input(format);
   FreeInput(ours);
 }
 

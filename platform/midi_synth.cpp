@@ -2,7 +2,6 @@
 // sequencer and rendered by the mixer's sample count, so its output follows
 // the mix sample for sample.
 #include <dlfcn.h>
-#include <fluidsynth.h>
 
 #include <atomic>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
 #include "platform/clock.h"
+#include "platform/fluidsynth_library.h"
 
 namespace platform::audio {
 
@@ -32,12 +32,13 @@ namespace {
 void QuietLog(int, const char*, void*) {}
 
 void SilenceFluidLog() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
-  fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
-  fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
+  static const bool silenced = [] {
+    fl::fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
+    fl::fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
+    fl::fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
+    return true;
+  }();
+  (void)silenced;
 }
 
 }  // namespace
@@ -65,16 +66,18 @@ bool LooksLikeSoundFont(const std::string& path) {
 // Makes the synthesizer and reads the font into it; a synthesizer that cannot
 // be made, or a font that breaks midway, leaves MIDI silent.
 void Load(Synth* s, const std::string& soundFont) {
-  s->settings = new_fluid_settings();
+  if (!fl::Available()) return;
+  SilenceFluidLog();
+  s->settings = fl::new_fluid_settings();
   if (!s->settings) return;
-  fluid_settings_setnum(s->settings, "synth.sample-rate", kMixRate);
-  fluid_settings_setint(s->settings, "synth.threadsafe-api", 0);  // only ever called under the mixer's lock
-  fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
-  fluid_settings_setint(s->settings, "synth.dynamic-sample-loading", 0);
-  s->synth = new_fluid_synth(s->settings);
+  fl::fluid_settings_setnum(s->settings, "synth.sample-rate", kMixRate);
+  fl::fluid_settings_setint(s->settings, "synth.threadsafe-api", 0);  // only ever called under the mixer's lock
+  fl::fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
+  fl::fluid_settings_setint(s->settings, "synth.dynamic-sample-loading", 0);
+  s->synth = fl::new_fluid_synth(s->settings);
   if (!s->synth) return;
   LoadOnThisThreadAlone();
-  fluid_synth_sfload(s->synth, soundFont.c_str(), 1);
+  fl::fluid_synth_sfload(s->synth, soundFont.c_str(), 1);
 }
 
 void LoadBeside(Synth* s, std::string soundFont) {
@@ -96,7 +99,6 @@ Synth* CreateSynth(const std::string& soundFont, std::string* error) {
     *error = "cannot load the soundfont " + soundFont;
     return nullptr;
   }
-  SilenceFluidLog();
   Synth* s = new Synth;
   try {
     s->loader = std::thread(LoadBeside, s, soundFont);
@@ -111,8 +113,8 @@ void SynthAwaitFont(Synth* s) { AwaitFont(s); }
 void DestroySynth(Synth* s) {
   if (!s) return;
   AwaitFont(s);
-  if (s->synth) delete_fluid_synth(s->synth);
-  if (s->settings) delete_fluid_settings(s->settings);
+  if (s->synth) fl::delete_fluid_synth(s->synth);
+  if (s->settings) fl::delete_fluid_settings(s->settings);
   delete s;
 }
 
@@ -121,18 +123,18 @@ void SynthSend(Synth* s, uint8_t status, uint8_t d1, uint8_t d2) {
   if (!s->synth) return;
   int ch = status & 0x0F;
   switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(s->synth, ch, d1); break;
+    case 0x80: fl::fluid_synth_noteoff(s->synth, ch, d1); break;
     case 0x90:
       if (d2 == 0)
-        fluid_synth_noteoff(s->synth, ch, d1);
+        fl::fluid_synth_noteoff(s->synth, ch, d1);
       else
-        fluid_synth_noteon(s->synth, ch, d1, d2);
+        fl::fluid_synth_noteon(s->synth, ch, d1, d2);
       break;
-    case 0xA0: fluid_synth_key_pressure(s->synth, ch, d1, d2); break;
-    case 0xB0: fluid_synth_cc(s->synth, ch, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(s->synth, ch, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(s->synth, ch, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(s->synth, ch, d1 | (d2 << 7)); break;
+    case 0xA0: fl::fluid_synth_key_pressure(s->synth, ch, d1, d2); break;
+    case 0xB0: fl::fluid_synth_cc(s->synth, ch, d1, d2); break;
+    case 0xC0: fl::fluid_synth_program_change(s->synth, ch, d1); break;
+    case 0xD0: fl::fluid_synth_channel_pressure(s->synth, ch, d1); break;
+    case 0xE0: fl::fluid_synth_pitch_bend(s->synth, ch, d1 | (d2 << 7)); break;
     default: break;
   }
 }
@@ -140,17 +142,17 @@ void SynthSend(Synth* s, uint8_t status, uint8_t d1, uint8_t d2) {
 void SynthAllNotesOff(Synth* s) {
   AwaitFont(s);
   if (!s->synth) return;
-  for (int ch = 0; ch < 16; ++ch) fluid_synth_all_notes_off(s->synth, ch);
+  for (int ch = 0; ch < 16; ++ch) fl::fluid_synth_all_notes_off(s->synth, ch);
 }
 
 void SynthReset(Synth* s) {
   AwaitFont(s);
-  if (s->synth) fluid_synth_system_reset(s->synth);
+  if (s->synth) fl::fluid_synth_system_reset(s->synth);
 }
 
 bool SynthSilent(Synth* s) {
   AwaitFont(s);
-  return !s->synth || fluid_synth_get_active_voice_count(s->synth) == 0;
+  return !s->synth || fl::fluid_synth_get_active_voice_count(s->synth) == 0;
 }
 
 void SynthRender(Synth* s, float* left, float* right, int frames, float gain) {
@@ -162,7 +164,7 @@ void SynthRender(Synth* s, float* left, float* right, int frames, float gain) {
     int n = frames - done < kChunk ? frames - done : kChunk;
     std::memset(l, 0, sizeof l);
     std::memset(r, 0, sizeof r);
-    fluid_synth_write_float(s->synth, n, l, 0, 1, r, 0, 1);
+    fl::fluid_synth_write_float(s->synth, n, l, 0, 1, r, 0, 1);
     for (int i = 0; i < n; ++i) {
       left[done + i] += l[i] * gain;
       right[done + i] += r[i] * gain;

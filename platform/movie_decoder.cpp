@@ -1,13 +1,6 @@
 #include "platform/movie_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/ffmpeg_library.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -28,15 +21,15 @@ constexpr int kMaxAudioBlock = 1 << 16;  // output frames one decoded audio fram
 
 AVCodecContext* OpenDecoder(AVFormatContext* format, int stream) {
   AVCodecParameters* params = format->streams[stream]->codecpar;
-  const AVCodec* codec = avcodec_find_decoder(params->codec_id);
+  const AVCodec* codec = ff::avcodec_find_decoder(params->codec_id);
   if (!codec) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(codec);
+  AVCodecContext* context = ff::avcodec_alloc_context3(codec);
   if (!context) return nullptr;
   // One thread: the decoder thread is the movie's own, and the output does
   // not depend on how work was split.
   context->thread_count = 1;
-  if (avcodec_parameters_to_context(context, params) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-    avcodec_free_context(&context);
+  if (ff::avcodec_parameters_to_context(context, params) < 0 || ff::avcodec_open2(context, codec, nullptr) < 0) {
+    ff::avcodec_free_context(&context);
     return nullptr;
   }
   return context;
@@ -45,7 +38,7 @@ AVCodecContext* OpenDecoder(AVFormatContext* format, int stream) {
 // Scales a decoded picture into out's pixels; false when no scaler fits it
 // (the frame is then black).
 void Scale(SwsContext** scaler, const AVFrame* f, int width, int height, MovieFrame* out) {
-  *scaler = sws_getCachedContext(*scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
+  *scaler = ff::sws_getCachedContext(*scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   out->pixels.resize(static_cast<size_t>(width) * height);
   if (!*scaler) {
@@ -54,7 +47,7 @@ void Scale(SwsContext** scaler, const AVFrame* f, int width, int height, MovieFr
   }
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out->pixels.data()), nullptr, nullptr, nullptr};
   int strides[4] = {width * 4, 0, 0, 0};
-  sws_scale(*scaler, f->data, f->linesize, 0, f->height, planes, strides);
+  ff::sws_scale(*scaler, f->data, f->linesize, 0, f->height, planes, strides);
 }
 
 // Scaling takes most of a movie's time, and each frame scales on its own:
@@ -79,15 +72,15 @@ class FrameScalers {
     }
     work_.notify_all();
     for (std::thread& t : threads_) t.join();
-    for (auto& job : jobs_) av_frame_free(&job->source);
-    sws_freeContext(ownScaler_);
+    for (auto& job : jobs_) ff::av_frame_free(&job->source);
+    ff::sws_freeContext(ownScaler_);
   }
 
   // Takes a reference to source; its frame comes out of Take later.
   void Add(const AVFrame* source, MovieFrame frame) {
     auto job = std::make_unique<Job>();
     job->frame = std::move(frame);
-    job->source = threads_.empty() ? nullptr : av_frame_clone(source);
+    job->source = threads_.empty() ? nullptr : ff::av_frame_clone(source);
     if (!job->source) {  // no thread or no reference: scaled here and now
       Scale(&ownScaler_, source, width_, height_, &job->frame);
       job->done = true;
@@ -131,12 +124,12 @@ class FrameScalers {
       todo_.pop_front();
       lock.unlock();
       Scale(&scaler, job->source, width_, height_, &job->frame);
-      av_frame_free(&job->source);
+      ff::av_frame_free(&job->source);
       lock.lock();
       job->done = true;
       done_.notify_all();
     }
-    sws_freeContext(scaler);
+    ff::sws_freeContext(scaler);
   }
 
   const int width_, height_;
@@ -170,17 +163,18 @@ struct MovieDecoder::Impl {
   std::vector<int16_t> converted;
 
   ~Impl() {
+    if (!ff::Available()) return;  // nothing was made without FFmpeg
     scalers.reset();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    swr_free(&resampler);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
+    ff::av_frame_free(&frame);
+    ff::av_packet_free(&packet);
+    ff::swr_free(&resampler);
+    ff::avcodec_free_context(&video);
+    ff::avcodec_free_context(&audio);
     CloseMediaInput(&format);
   }
 
   int64_t MsOf(int64_t ts, AVRational base) const {
-    return av_rescale_q(ts, base, AVRational{1, 1000}) - originMs;
+    return ff::av_rescale_q(ts, base, AVRational{1, 1000}) - originMs;
   }
 
   bool OpenAudio() {
@@ -189,22 +183,22 @@ struct MovieDecoder::Impl {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in;
     if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->ch_layout.nb_channels <= 0)
-      av_channel_layout_default(&in, std::max(audio->ch_layout.nb_channels, 1));
+      ff::av_channel_layout_default(&in, std::max(audio->ch_layout.nb_channels, 1));
     else
-      av_channel_layout_copy(&in, &audio->ch_layout);
-    int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &in, audio->sample_fmt,
+      ff::av_channel_layout_copy(&in, &audio->ch_layout);
+    int made = ff::swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &in, audio->sample_fmt,
                                    audio->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    if (made < 0 || swr_init(resampler) < 0) {
-      swr_free(&resampler);
-      avcodec_free_context(&audio);
+    ff::av_channel_layout_uninit(&in);
+    if (made < 0 || ff::swr_init(resampler) < 0) {
+      ff::swr_free(&resampler);
+      ff::avcodec_free_context(&audio);
       return false;
     }
     return true;
   }
 
   void TakeVideoFrames(std::vector<MovieFrame>* spare) {
-    while (avcodec_receive_frame(video, frame) == 0) {
+    while (ff::avcodec_receive_frame(video, frame) == 0) {
       int64_t ts = frame->best_effort_timestamp;
       int64_t ms = ts == AV_NOPTS_VALUE ? lastVideoMs + frameMs : MsOf(ts, format->streams[videoStream]->time_base);
       if (lastVideoMs >= 0 && ms <= lastVideoMs) ms = lastVideoMs + 1;  // keeps the order the decoder gave
@@ -216,7 +210,7 @@ struct MovieDecoder::Impl {
       }
       f.ptsMs = ms;
       scalers->Add(frame, std::move(f));
-      av_frame_unref(frame);
+      ff::av_frame_unref(frame);
     }
   }
 
@@ -240,24 +234,24 @@ struct MovieDecoder::Impl {
   }
 
   void TakeAudioFrames(std::vector<int16_t>* out) {
-    while (avcodec_receive_frame(audio, frame) == 0) {
+    while (ff::avcodec_receive_frame(audio, frame) == 0) {
       if (!audioPlaced) PlaceFirstSamples(frame, out);
-      int room = std::min(swr_get_out_samples(resampler, frame->nb_samples), kMaxAudioBlock);
+      int room = std::min(ff::swr_get_out_samples(resampler, frame->nb_samples), kMaxAudioBlock);
       converted.resize(static_cast<size_t>(std::max(room, 0)) * 2);
       uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(converted.data())};
-      int got = swr_convert(resampler, dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+      int got = ff::swr_convert(resampler, dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
       if (got > 0) AppendConverted(got, out);
-      av_frame_unref(frame);
+      ff::av_frame_unref(frame);
     }
   }
 
   void FlushResampler(std::vector<int16_t>* out) {
     if (!resampler) return;
-    int room = std::min(swr_get_out_samples(resampler, 0), kMaxAudioBlock);
+    int room = std::min(ff::swr_get_out_samples(resampler, 0), kMaxAudioBlock);
     if (room <= 0) return;
     converted.resize(static_cast<size_t>(room) * 2);
     uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(converted.data())};
-    int got = swr_convert(resampler, dst, room, nullptr, 0);
+    int got = ff::swr_convert(resampler, dst, room, nullptr, 0);
     if (got > 0) AppendConverted(got, out);
   }
 };
@@ -267,12 +261,14 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& hostPath, int width, int height, int audioRate) {
   impl_ = std::make_unique<Impl>();
-  if (avformat_open_input(&impl_->format, hostPath.c_str(), nullptr, nullptr) < 0) return false;
+  if (!ff::Available()) return false;
+  if (ff::avformat_open_input(&impl_->format, hostPath.c_str(), nullptr, nullptr) < 0) return false;
   return Start(width, height, audioRate);
 }
 
 bool MovieDecoder::OpenFile(const char* windowsPath, int width, int height, int audioRate) {
   impl_ = std::make_unique<Impl>();
+  if (!ff::Available()) return false;
   if (OpenMediaInput(windowsPath, &impl_->format) < 0) return false;
   return Start(width, height, audioRate);
 }
@@ -282,23 +278,23 @@ bool MovieDecoder::Start(int width, int height, int audioRate) {
   d.width = width;
   d.height = height;
   d.rate = audioRate;
-  if (avformat_find_stream_info(d.format, nullptr) < 0) return false;
+  if (ff::avformat_find_stream_info(d.format, nullptr) < 0) return false;
   if (d.format->start_time != AV_NOPTS_VALUE) d.originMs = d.format->start_time / 1000;
-  d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  d.videoStream = ff::av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (d.videoStream >= 0) {
     d.video = OpenDecoder(d.format, d.videoStream);
     if (!d.video) d.videoStream = -1;
   }
   if (d.video) d.scalers = std::make_unique<FrameScalers>(width, height);
   if (d.videoStream >= 0) {
-    AVRational fps = av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
-    if (fps.num > 0 && fps.den > 0) d.frameMs = std::max<int64_t>(1, av_rescale(1000, fps.den, fps.num));
+    AVRational fps = ff::av_guess_frame_rate(d.format, d.format->streams[d.videoStream], nullptr);
+    if (fps.num > 0 && fps.den > 0) d.frameMs = std::max<int64_t>(1, ff::av_rescale(1000, fps.den, fps.num));
   }
-  d.audioStream = audioRate > 0 ? av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+  d.audioStream = audioRate > 0 ? ff::av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
   if (d.audioStream >= 0 && !d.OpenAudio()) d.audioStream = -1;
   if (d.videoStream < 0 && d.audioStream < 0) return false;
-  d.packet = av_packet_alloc();
-  d.frame = av_frame_alloc();
+  d.packet = ff::av_packet_alloc();
+  d.frame = ff::av_frame_alloc();
   return d.packet && d.frame;
 }
 
@@ -310,26 +306,26 @@ bool MovieDecoder::Step(std::vector<MovieFrame>* video, std::vector<int16_t>* au
   Impl& d = *impl_;
   if (d.done || !d.format) return false;
   if (!d.draining) {
-    int read = av_read_frame(d.format, d.packet);
+    int read = ff::av_read_frame(d.format, d.packet);
     if (read >= 0) {
       if (d.packet->stream_index == d.videoStream && d.video) {
-        if (avcodec_send_packet(d.video, d.packet) >= 0) d.TakeVideoFrames(spare);
+        if (ff::avcodec_send_packet(d.video, d.packet) >= 0) d.TakeVideoFrames(spare);
       } else if (d.packet->stream_index == d.audioStream && d.audio) {
-        if (avcodec_send_packet(d.audio, d.packet) >= 0) d.TakeAudioFrames(audio);
+        if (ff::avcodec_send_packet(d.audio, d.packet) >= 0) d.TakeAudioFrames(audio);
       }
-      av_packet_unref(d.packet);
+      ff::av_packet_unref(d.packet);
       if (d.scalers) d.scalers->Take(video, FrameScalers::kThreads);
       return true;
     }
     d.draining = true;  // the end of the file, or an error that ends reading
   }
   if (d.video) {
-    avcodec_send_packet(d.video, nullptr);
+    ff::avcodec_send_packet(d.video, nullptr);
     d.TakeVideoFrames(spare);
     d.scalers->Take(video, 0);
   }
   if (d.audio) {
-    avcodec_send_packet(d.audio, nullptr);
+    ff::avcodec_send_packet(d.audio, nullptr);
     d.TakeAudioFrames(audio);
     d.FlushResampler(audio);
   }

@@ -20,6 +20,7 @@
 #include "platform/fs.h"
 #include "platform/headless/headless.h"
 #include "platform/launch.h"
+#include "platform/media_libraries.h"
 #include "platform/movie.h"
 #include "platform/registry.h"
 #include "platform/signals.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
   if (!ApplyDrives(o, &error) || !ApplyGame(o, &error)) return Fail(error);
   qv::g_options.startupWait = !o.noStartupWait;
   platform::PrepareFonts();
+  platform::PreloadMediaLibraries();
 
   platform::InstallStopSignals();
   bool windowed = false, failed = false;
