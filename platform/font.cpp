@@ -17,7 +17,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/clock.h"
 #include "platform/codepage.h"
 
 namespace platform {
@@ -406,13 +405,14 @@ const char* FontResolveFace(const char* sjisFace) {
   return it->second.c_str();
 }
 
+// Started before the simulated clock's threads take to one CPU, the reader
+// is never held to it (and must not ask the clock, not made yet, about it).
 void PrepareFonts() {
   Service& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.configTried || s.preparer.joinable()) return;
   try {
     s.preparer = std::thread([&s] {
-      RunOnAnyCpu();
       std::lock_guard<std::mutex> held(s.mutex);
       Config(s);
     });

@@ -46,7 +46,7 @@ bool FontGetGlyph(uint32_t font, const char* text, GlyphCoverage* out);
 bool FontUseFolder(const char* hostFolder);
 
 // Reads the system's font configuration on a thread of its own, so that the
-// first font made need not stop for it.
+// first font made need not stop for it. Called before the engine starts.
 void PrepareFonts();
 
 // The display's vertical pixels per logical inch: 96 unless set.

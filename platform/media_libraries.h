@@ -6,7 +6,7 @@
 namespace platform {
 
 // Starts opening the media libraries on a thread of their own; their first
-// use waits for it. Called once, early, on the main thread.
+// use waits for it. Called once on the main thread, before the engine starts.
 void PreloadMediaLibraries();
 
 // Opens them now (or waits for the preload): false, with the library or the

@@ -224,8 +224,6 @@ int main(int argc, char** argv) {
   if (!o.mediaRoot.empty()) std::snprintf(qv::g_options.mediaRoot, sizeof qv::g_options.mediaRoot, "%s", o.mediaRoot.c_str());
   if (!ApplyDrives(o, &error) || !ApplyGame(o, &error)) return Fail(error);
   qv::g_options.startupWait = !o.noStartupWait;
-  platform::PrepareFonts();
-  platform::PreloadMediaLibraries();
 
   platform::InstallStopSignals();
   bool windowed = false, failed = false;
@@ -248,6 +246,9 @@ int main(int argc, char** argv) {
   } else if (!o.audioOut.empty()) {
     return Fail("--audio-out needs --headless");
   }
+  // before the engine's threads take to one CPU, so that these readers are never held to it
+  platform::PrepareFonts();
+  platform::PreloadMediaLibraries();
   if (!StartSound(o, windowed, &error)) return Fail(error);
   if (!o.trace.empty()) platform::OpenTrace(o.trace.c_str());
   platform::SetPresentTracing(o.tracePresents);
