@@ -339,6 +339,7 @@ void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
   g_simulated = true;
   g_origin = origin;
   g_textureSeed = textureSeed;
+  Sim();  // made here, before any thread can ask for it: the first asker would race the others
 }
 
 bool IsSimulatedClock() { return g_simulated; }
