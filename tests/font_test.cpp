@@ -104,37 +104,14 @@ TEST(FontFaces, NoJapaneseFaceMeansNoFont) {
   EXPECT_EQ(platform::FontCreate({Sjis("DejaVu Sans"), -19, 600, true}), 0u);
 }
 
-// Faces are matched once per family and weight: a change of fonts folder
-// must match them again, both ways.
-TEST(FontFaces, SwitchingFoldersMatchesTheSameFamilyAgain) {
-  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
-  platform::FontSpec spec{Sjis("ＭＳ ゴシック"), -19, 400, true};
-  uint32_t before = platform::FontCreate(spec);
-  ASSERT_NE(before, 0u);
-  platform::FontRelease(before);
-  {
-    qvtest::TempDir dir;
-    std::filesystem::copy_file(dejavu, dir / "DejaVuSans.ttf");
-    FontFolderScope scope(dir.path);
-    ASSERT_TRUE(scope.ok);
-    EXPECT_EQ(platform::FontCreate(spec), 0u);
-  }
-  uint32_t after = platform::FontCreate(spec);
-  EXPECT_NE(after, 0u);
-  platform::FontRelease(after);
-}
+const char* const kLatinOnlyFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The system's configuration read ahead on a thread of its own gives way to
-// a fonts folder chosen while it reads, and going back finds the system's faces.
-TEST(FontFaces, AFolderChosenWhileTheConfigurationIsReadAheadWins) {
-  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
-  platform::FontSpec spec{Sjis("ＭＳ ゴシック"), -19, 400, true};
-  platform::PrepareFonts();
+// In a folder holding a Latin-only face alone, spec makes no font; back on
+// the system's fonts it does.
+void ExpectNoFontInALatinFolderThenOneAgain(const platform::FontSpec& spec) {
   {
     qvtest::TempDir dir;
-    std::filesystem::copy_file(dejavu, dir / "DejaVuSans.ttf");
+    std::filesystem::copy_file(kLatinOnlyFace, dir / "DejaVuSans.ttf");
     FontFolderScope scope(dir.path);
     ASSERT_TRUE(scope.ok);
     EXPECT_EQ(platform::FontCreate(spec), 0u);
@@ -142,6 +119,25 @@ TEST(FontFaces, AFolderChosenWhileTheConfigurationIsReadAheadWins) {
   uint32_t font = platform::FontCreate(spec);
   EXPECT_NE(font, 0u);
   platform::FontRelease(font);
+}
+
+// Faces are matched once per family and weight: a change of fonts folder
+// must match them again, both ways.
+TEST(FontFaces, SwitchingFoldersMatchesTheSameFamilyAgain) {
+  if (!std::filesystem::exists(kLatinOnlyFace)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
+  platform::FontSpec spec{Sjis("ＭＳ ゴシック"), -19, 400, true};
+  uint32_t before = platform::FontCreate(spec);
+  ASSERT_NE(before, 0u);
+  platform::FontRelease(before);
+  ExpectNoFontInALatinFolderThenOneAgain(spec);
+}
+
+// The system's configuration read ahead on a thread of its own gives way to
+// a fonts folder chosen while it reads, and going back finds the system's faces.
+TEST(FontFaces, AFolderChosenWhileTheConfigurationIsReadAheadWins) {
+  if (!std::filesystem::exists(kLatinOnlyFace)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
+  platform::PrepareFonts();
+  ExpectNoFontInALatinFolderThenOneAgain({Sjis("ＭＳ ゴシック"), -19, 400, true});
 }
 
 TEST(FontSizes, NegativeHeightIsTheEmAndWeight600IsEmboldened) {
