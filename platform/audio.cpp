@@ -69,6 +69,9 @@ struct MixBlock {
   int frames = 0;
   Synth* synth = nullptr;
   float clip[2][kBlock], music[2][kBlock], movie[2][kBlock];
+  // The sources that played in the block; the others' frames are left as
+  // they were and add nothing (adding silence changes no sample).
+  bool hasClip = false, hasMusic = false, hasMovie = false;
   std::vector<SynthOp> ops;
 };
 
@@ -217,6 +220,11 @@ void MixMidi(Mixer& m, MixBlock& b, int frames) {
   }
 }
 
+void ClearFrames(float (&channels)[2][kBlock], int frames) {
+  std::fill_n(channels[0], frames, 0.0f);
+  std::fill_n(channels[1], frames, 0.0f);
+}
+
 // The next frames of every source into b; audible false: nobody hears them.
 void MakeBlock(Mixer& m, MixBlock& b, int frames, bool audible) {
   b.frames = frames;
@@ -224,9 +232,12 @@ void MakeBlock(Mixer& m, MixBlock& b, int frames, bool audible) {
   b.ops.clear();
   if (b.synth) b.ops.swap(m.synthRequests);
   m.synthRequests.clear();
-  std::memset(b.clip, 0, sizeof b.clip);
-  std::memset(b.music, 0, sizeof b.music);
-  std::memset(b.movie, 0, sizeof b.movie);
+  b.hasClip = m.clip != nullptr;
+  b.hasMusic = m.music.playing;
+  b.hasMovie = m.movie.open;
+  if (b.hasClip) ClearFrames(b.clip, frames);
+  if (b.hasMusic) ClearFrames(b.music, frames);
+  if (b.hasMovie) ClearFrames(b.movie, frames);
   MixClip(m, b.clip[0], b.clip[1], frames);
   MixMidi(m, b, frames);
   MixMusic(m, b.music[0], b.music[1], frames);
@@ -263,15 +274,20 @@ int16_t ToSample(float v) {
 void ComposeBlock(const MixBlock& b, int16_t* out) {
   float l[kBlock], r[kBlock];
   const int n = b.frames;
-  std::memcpy(l, b.clip[0], sizeof l);
-  std::memcpy(r, b.clip[1], sizeof r);
+  if (b.hasClip) {
+    std::copy_n(b.clip[0], n, l);
+    std::copy_n(b.clip[1], n, r);
+  } else {
+    std::fill_n(l, n, 0.0f);
+    std::fill_n(r, n, 0.0f);
+  }
   if (!b.synth) g_synthQuietFrames = 0;
   for (const SynthOp& op : b.ops) RunSynthOp(op, b.synth, l, r);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; b.hasMusic && i < n; ++i) {
     l[i] += b.music[0][i];
     r[i] += b.music[1][i];
   }
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; b.hasMovie && i < n; ++i) {
     l[i] += b.movie[0][i];
     r[i] += b.movie[1][i];
   }
