@@ -156,6 +156,36 @@ TEST_F(PictureTest, SmallerPictureLeavesTheRestOfTheTargetBlack) {
   EXPECT_EQ(target.header.width, 800) << "the target's own record is not changed";
 }
 
+// Whatever an earlier picture left in the decode surface, the target shows the
+// new picture where it lies and black everywhere else, for pictures narrower,
+// wider, shorter and taller than the screen.
+TEST_F(PictureTest, EveryPictureLeavesBlackWhereItDoesNotReach) {
+  struct Case {
+    int width, height;
+  };
+  const Case cases[] = {{640, 480}, {1000, 300}, {300, 1000}, {800, 600}, {800, 1200}, {1, 1}, {799, 801}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    Fill(qv::g_decode, kWhite);
+    SetPack({{"pic.bmp", Convert16("-size " + std::to_string(c.width) + "x" + std::to_string(c.height) + " xc:blue")}});
+    Fill(target, 0x1234);
+    ASSERT_NE(Load("pic").pixels, nullptr);
+    for (int y = 0; y < 600; y += 7)
+      for (int x = 0; x < 800; x += 3)
+        ASSERT_EQ(At(target, x, y), x < c.width && y < c.height ? kBlue : 0) << x << "," << y;
+    // the square's rows below the screen are what a blink picture's frames come from
+    for (int y = 600; y < 800; y += 5)
+      for (int x = 0; x < 800; x += 3)
+        ASSERT_EQ(At(qv::g_decode, x, y), x < c.width && y < c.height ? kBlue : 0) << x << "," << y;
+    for (int y : {0, c.height - 1, c.height, 599}) {
+      for (int x : {0, c.width - 1, c.width, 799}) {
+        if (x >= 800 || y >= 600) continue;
+        EXPECT_EQ(At(target, x, y), x < c.width && y < c.height ? kBlue : 0) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(PictureTest, BlinkPictureSendsItsLowerHalfToSurfaceTen) {
   std::string blink = Convert16("-size 800x600 xc:red -size 800x600 xc:blue -append");
   ASSERT_EQ(blink.size(), 54u + 1920000u);

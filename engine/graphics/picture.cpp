@@ -1,5 +1,6 @@
 #include "engine/graphics/picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -105,6 +106,14 @@ int DrawFromFirstSource(const char* name, uint8_t* fileBuffer, BitmapInfoHeader*
   return DrawFromLooseBmp(path, fileBuffer, header) == 1 ? 1 : 0;
 }
 
+// The decode surface's top-left square is black wherever the picture did not
+// land: a drawn picture's header promised every row, so it covers its whole
+// width x height and only the rest of the square needs clearing.
+void ClearAroundPicture(int width, int height) {
+  FillBlack(g_decode.dc, width, 0, kClearedSide - width, std::min(height, kClearedSide));
+  FillBlack(g_decode.dc, 0, height, kClearedSide, kClearedSide - height);
+}
+
 bool IsBlinkPicture(const char* name) {
   if (name[0] == '\0') return false;
   for (int i = 1; i < kBlinkEntries; ++i) {  // entry 0 holds only the timing
@@ -152,14 +161,15 @@ Surface LoadPicture(const char* name, Surface target) {
     ShowLoadFailure(name);
     return FailureResult(target);
   }
-  FillBlack(g_decode.dc, 0, 0, kClearedSide, kClearedSide);
   BitmapInfoHeader header{};
   int drawn = DrawFromFirstSource(name, fileBuffer, &header);
   delete[] fileBuffer;
   if (!drawn) {
+    FillBlack(g_decode.dc, 0, 0, kClearedSide, kClearedSide);
     ShowLoadFailure(name);
     return FailureResult(target);
   }
+  ClearAroundPicture(header.width, header.height);
   BitBlt(target.dc, 0, 0, target.header.width, target.header.height, g_decode.dc, 0, 0);
   if (IsBlinkPicture(name)) {
     SetBlinkActive(0);  // before surface 10 changes: the blinker reads it
