@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -39,6 +40,8 @@ struct Glyph {
 
 struct Font {
   FT_Face face = nullptr;
+  std::string file;  // the face's, kept open for the next font of it once this one goes
+  int index = 0;
   FontMetrics metrics{};
   bool embolden = false;
   // Keyed by the Shift-JIS code (lead byte << 8 | trail byte), so each
@@ -63,8 +66,10 @@ struct Service {
   std::unique_ptr<Font> fonts[kMaxFonts];
   std::map<std::string, std::string> resolved;  // kept: FontResolveFace hands out pointers
   // Matching a face costs more than opening it, and the game makes the same
-  // few fonts over and over: each family and weight is matched once per config.
+  // few fonts over and over: each family (by its Shift-JIS name) and weight
+  // is matched once per config, and faces of released fonts are kept open.
   std::map<std::pair<std::string, int>, std::optional<FaceMatch>> matches;
+  std::vector<std::unique_ptr<Font>> spareFaces;  // oldest first; only face, file and index set
   int dpi = 96;
   std::thread preparer;  // PrepareFonts' config reader
 
@@ -72,6 +77,7 @@ struct Service {
     if (preparer.joinable()) preparer.join();
     for (auto& f : fonts)
       if (f) FT_Done_Face(f->face);
+    for (auto& f : spareFaces) FT_Done_Face(f->face);
     if (library) FT_Done_FreeType(library);
     if (config) FcConfigDestroy(config);
   }
@@ -170,16 +176,45 @@ bool MatchFaceUncached(Service& s, const std::string& family, int weight, FaceMa
   return found;
 }
 
-bool MatchFace(Service& s, const std::string& family, int weight, FaceMatch* out) {
-  auto key = std::make_pair(family, weight);
+bool MatchFace(Service& s, const char* sjisFace, int weight, FaceMatch* out) {
+  auto key = std::make_pair(std::string(sjisFace ? sjisFace : ""), weight);
   auto it = s.matches.find(key);
   if (it == s.matches.end()) {
     FaceMatch match;
-    bool found = MatchFaceUncached(s, family, weight, &match);
+    bool found = MatchFaceUncached(s, sjisFace ? SjisToUtf8(sjisFace) : std::string(), weight, &match);
     it = s.matches.emplace(key, found ? std::optional<FaceMatch>(match) : std::nullopt).first;
   }
   if (it->second) *out = *it->second;
   return it->second.has_value();
+}
+
+constexpr size_t kSpareFaces = 8;
+
+// A font with the matched face open: a released font's face when one is kept.
+std::unique_ptr<Font> OpenFont(Service& s, const FaceMatch& match) {
+  for (auto it = s.spareFaces.begin(); it != s.spareFaces.end(); ++it) {
+    if ((*it)->file != match.file || (*it)->index != match.index) continue;
+    std::unique_ptr<Font> font = std::move(*it);
+    s.spareFaces.erase(it);
+    return font;
+  }
+  auto font = std::make_unique<Font>();
+  if (FT_New_Face(s.library, match.file.c_str(), match.index, &font->face) != 0) return nullptr;
+  font->file = match.file;
+  font->index = match.index;
+  return font;
+}
+
+void KeepFace(Service& s, std::unique_ptr<Font> font) {
+  if (s.spareFaces.size() == kSpareFaces) {
+    FT_Done_Face(s.spareFaces.front()->face);
+    s.spareFaces.erase(s.spareFaces.begin());
+  }
+  auto spare = std::make_unique<Font>();
+  spare->face = font->face;
+  spare->file = std::move(font->file);
+  spare->index = font->index;
+  s.spareFaces.push_back(std::move(spare));
 }
 
 int RoundedMulDiv(long a, long b, long c) { return static_cast<int>((a * b + c / 2) / c); }
@@ -329,12 +364,11 @@ uint32_t FontCreate(const FontSpec& desc) {
   }
   int weight = desc.weight > 0 ? desc.weight : 400;
   FaceMatch match;
-  std::string family = desc.sjisFace ? SjisToUtf8(desc.sjisFace) : std::string();
-  if (!MatchFace(s, family, weight, &match)) return 0;
-  auto font = std::make_unique<Font>();
-  if (FT_New_Face(s.library, match.file.c_str(), match.index, &font->face) != 0) return 0;
+  if (!MatchFace(s, desc.sjisFace, weight, &match)) return 0;
+  std::unique_ptr<Font> font = OpenFont(s, match);
+  if (!font) return 0;
   if (!SizeFace(font->face, desc.height, &font->metrics)) {
-    FT_Done_Face(font->face);
+    KeepFace(s, std::move(font));
     return 0;
   }
   font->embolden = weight - match.weight >= kEmboldenGap;
@@ -345,10 +379,8 @@ uint32_t FontCreate(const FontSpec& desc) {
 void FontRelease(uint32_t id) {
   Service& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);
-  Font* f = FindFont(s, id);
-  if (!f) return;
-  FT_Done_Face(f->face);
-  s.fonts[id - kFontBase].reset();
+  if (!FindFont(s, id)) return;
+  KeepFace(s, std::move(s.fonts[id - kFontBase]));
 }
 
 bool FontGetMetrics(uint32_t id, FontMetrics* out) {
@@ -399,8 +431,7 @@ const char* FontResolveFace(const char* sjisFace) {
   auto it = s.resolved.find(key);
   if (it == s.resolved.end()) {
     FaceMatch match;
-    std::string family = sjisFace ? SjisToUtf8(sjisFace) : std::string();
-    it = s.resolved.emplace(key, MatchFace(s, family, 400, &match) ? match.file : std::string()).first;
+    it = s.resolved.emplace(key, MatchFace(s, sjisFace, 400, &match) ? match.file : std::string()).first;
   }
   return it->second.c_str();
 }

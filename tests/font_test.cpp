@@ -184,6 +184,33 @@ TEST(FontSizes, PositiveHeightIsTheCell) {
   EXPECT_FALSE(platform::FontGetMetrics(font, &m));
 }
 
+// A released font's face is kept open for the next font of it: sized again,
+// it draws as a face opened afresh would, whatever size it had before.
+TEST(FontSizes, AFaceKeptFromAReleasedFontDrawsAsAFreshOne) {
+  auto glyph = [](const platform::FontSpec& spec, platform::GlyphCoverage* g, platform::FontMetrics* m) {
+    uint32_t font = platform::FontCreate(spec);
+    ASSERT_NE(font, 0u);
+    ASSERT_TRUE(platform::FontGetGlyph(font, Sjis("あ"), g));
+    ASSERT_TRUE(platform::FontGetMetrics(font, m));
+    platform::FontRelease(font);
+  };
+  const platform::FontSpec small{Sjis("ＭＳ ゴシック"), -19, 400, true}, large{Sjis("ＭＳ ゴシック"), 32, 700, true};
+  platform::GlyphCoverage first, between, again;
+  platform::FontMetrics firstMetrics, betweenMetrics, againMetrics;
+  glyph(small, &first, &firstMetrics);
+  glyph(large, &between, &betweenMetrics);
+  glyph(small, &again, &againMetrics);
+  EXPECT_NE(between.rows, first.rows);
+  EXPECT_EQ(again.coverage, first.coverage);
+  EXPECT_EQ(again.width, first.width);
+  EXPECT_EQ(again.rows, first.rows);
+  EXPECT_EQ(again.left, first.left);
+  EXPECT_EQ(again.top, first.top);
+  EXPECT_EQ(again.advance, first.advance);
+  EXPECT_EQ(againMetrics.height, firstMetrics.height);
+  EXPECT_EQ(againMetrics.ascent, firstMetrics.ascent);
+}
+
 TEST(FontSizes, TheDefaultFontIsTheSystemFont) {
   platform::FontMetrics m = platform::DefaultFontMetrics();
   EXPECT_EQ(m.ascent, 13);
