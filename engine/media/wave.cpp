@@ -223,20 +223,15 @@ void Resample(const std::vector<int16_t>& in, uint32_t rate, std::vector<int16_t
   }
   size_t outFrames = static_cast<size_t>((static_cast<uint64_t>(frames) * kOutRate + rate - 1) / rate);
   out->resize(outFrames * 2);
-  const int16_t* s = in.data();
-  int16_t* o = out->data();
-  // output frame i lies at input frame i * rate / kOutRate: at, plus frac / kOutRate
-  size_t at = 0;
-  uint32_t frac = 0;
   for (size_t i = 0; i < outFrames; ++i) {
-    const size_t next = at + 1 < frames ? at + 1 : at;
+    uint64_t num = static_cast<uint64_t>(i) * rate;
+    size_t at = static_cast<size_t>(num / kOutRate);
+    int64_t frac = static_cast<int64_t>(num % kOutRate);
+    size_t next = at + 1 < frames ? at + 1 : at;
     for (int k = 0; k < 2; ++k) {
-      const int64_t a = s[2 * at + k], b = s[2 * next + k];
-      o[2 * i + k] = static_cast<int16_t>(a + (b - a) * frac / static_cast<int64_t>(kOutRate));
+      int64_t a = in[2 * at + k], b = in[2 * next + k];
+      (*out)[2 * i + k] = static_cast<int16_t>(a + (b - a) * frac / static_cast<int64_t>(kOutRate));
     }
-    frac += rate;
-    at += frac / kOutRate;
-    frac %= kOutRate;
   }
 }
 
