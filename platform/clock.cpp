@@ -70,11 +70,10 @@ struct SimClock {
   CpuShare share;
 };
 
-bool g_simulated = false;
+std::atomic<bool> g_simulated{false};  // read by workers beside the schedule too
 uint32_t g_origin = 0;
 uint32_t g_textureSeed = 0;
 constexpr uint32_t kTextureSpanMs = 20;  // residues modulo 2, 4, 5, 10 and 20 come out even
-SimClock* g_sim = nullptr;
 thread_local int t_simId = -1;
 std::atomic<uint64_t> g_wakeCount{0};
 std::atomic<uint64_t> g_windowWakeCount{0};
@@ -84,8 +83,8 @@ std::atomic<bool> g_traceWakes{false};
 thread_local bool t_engineThread = false;  // started with StartEngineThread
 
 SimClock& Sim() {
-  if (!g_sim) g_sim = new SimClock();  // lives for the process: threads may outlive main's statics
-  return *g_sim;
+  static SimClock* const clock = new SimClock();  // lives for the process: threads may outlive main's statics
+  return *clock;
 }
 
 SimThread* FindThread(SimClock& c, int id) {
@@ -339,7 +338,16 @@ void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
   g_simulated = true;
   g_origin = origin;
   g_textureSeed = textureSeed;
-  Sim();  // made here, before any thread can ask for it: the first asker would race the others
+  // The caller is the main thread-to-be: on the shared CPU from now on, so
+  // that the workers started before the engine leave it too.
+  SimClock& c = Sim();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  StartSharing(c.share);
+  if (!c.share.on) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(c.share.cpu, &one);
+  pthread_setaffinity_np(pthread_self(), sizeof one, &one);
 }
 
 bool IsSimulatedClock() { return g_simulated; }
@@ -451,13 +459,14 @@ void ResetClockForTests() {
   g_origin = 0;
   g_textureSeed = 0;
   g_traceWakes.store(false);
-  if (g_sim) {
-    std::lock_guard<std::mutex> lock(g_sim->mutex);
-    g_sim->threads.clear();
-    g_sim->now = 0;
-    g_sim->holder = -1;
-    if (g_sim->share.on) pthread_setaffinity_np(pthread_self(), sizeof g_sim->share.any, &g_sim->share.any);
-    g_sim->share = CpuShare{};
+  {
+    SimClock& c = Sim();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.threads.clear();
+    c.now = 0;
+    c.holder = -1;
+    if (c.share.on) pthread_setaffinity_np(pthread_self(), sizeof c.share.any, &c.share.any);
+    c.share = CpuShare{};
   }
   t_simId = -1;
 }
