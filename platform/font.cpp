@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 
 namespace platform {
@@ -436,14 +437,14 @@ const char* FontResolveFace(const char* sjisFace) {
   return it->second.c_str();
 }
 
-// Started before the simulated clock's threads take to one CPU, the reader
-// is never held to it (and must not ask the clock, not made yet, about it).
+// The reader works beside the engine, off the simulated clock's CPU.
 void PrepareFonts() {
   Service& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.configTried || s.preparer.joinable()) return;
   try {
     s.preparer = std::thread([&s] {
+      RunOnAnyCpu();
       std::lock_guard<std::mutex> held(s.mutex);
       Config(s);
     });

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/ffmpeg_library.h"
 #include "platform/fluidsynth_library.h"
 
@@ -118,12 +119,12 @@ const Functions& Get() {
 
 bool OpenMediaLibraries(std::string* error) { return fl::Available(error) && ff::Available(error); }
 
-// Started before the simulated clock's threads take to one CPU, this thread
-// is never held to it (and must not ask the clock, not made yet, about it).
+// The thread works beside the engine, off the simulated clock's CPU.
 void PreloadMediaLibraries() {
   if (g_preloader.thread.joinable()) return;
   try {
     g_preloader.thread = std::thread([] {
+      RunOnAnyCpu();
       fl::Available();  // the soundfont, wanted first, loads on a thread of its own as soon as this is done
       ff::Available();
     });

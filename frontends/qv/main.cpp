@@ -246,7 +246,6 @@ int main(int argc, char** argv) {
   } else if (!o.audioOut.empty()) {
     return Fail("--audio-out needs --headless");
   }
-  // before the engine's threads take to one CPU, so that these readers are never held to it
   platform::PrepareFonts();
   platform::PreloadMediaLibraries();
   if (!StartSound(o, windowed, &error)) return Fail(error);
