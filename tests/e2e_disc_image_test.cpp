@@ -237,6 +237,7 @@ TEST(DemoFromImage, PlaysThroughAsFromItsFolder) {
   Outcome fromFolder = RunGame(build / "game", input, shots);
   Outcome fromImage = RunGame(images / "demo.iso", input, shots);
   ExpectSameOutcome(fromFolder, fromImage, "the demo");
+  ASSERT_FALSE(fromImage.run.trace.empty()) << "the run from the image left no trace";
   EXPECT_EQ(fromImage.run.trace.back().value("ev", ""), "exit");
   EXPECT_TRUE(EventTexts(fromImage.run, "errorbox").empty());
 }
