@@ -165,7 +165,7 @@ void MixMusic(Mixer& m, float* l, float* r, int frames) {
 void MixMovie(Mixer& m, float* l, float* r, int frames) {
   MovieStream& mv = m.movie;
   if (!mv.open) return;
-  const int n = mv.pos + 1 < mv.queue.size() ? FramesLeft(mv.queue, mv.pos, frames) : 0;
+  const int n = FramesLeft(mv.queue, mv.pos, frames);
   AddFrames(mv.queue.data() + mv.pos, m.gain[kAudioMovie] / 32768.0f, l, r, n);
   mv.pos += static_cast<size_t>(n) * 2;
   mv.played += static_cast<uint64_t>(n);
@@ -283,14 +283,16 @@ void ComposeBlock(const MixBlock& b, int16_t* out) {
   }
   if (!b.synth) g_synthQuietFrames = 0;
   for (const SynthOp& op : b.ops) RunSynthOp(op, b.synth, l, r);
-  for (int i = 0; b.hasMusic && i < n; ++i) {
-    l[i] += b.music[0][i];
-    r[i] += b.music[1][i];
-  }
-  for (int i = 0; b.hasMovie && i < n; ++i) {
-    l[i] += b.movie[0][i];
-    r[i] += b.movie[1][i];
-  }
+  if (b.hasMusic)
+    for (int i = 0; i < n; ++i) {
+      l[i] += b.music[0][i];
+      r[i] += b.music[1][i];
+    }
+  if (b.hasMovie)
+    for (int i = 0; i < n; ++i) {
+      l[i] += b.movie[0][i];
+      r[i] += b.movie[1][i];
+    }
   for (int i = 0; i < n; ++i) {
     out[2 * i] = ToSample(l[i]);
     out[2 * i + 1] = ToSample(r[i]);

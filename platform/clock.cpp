@@ -16,16 +16,16 @@ namespace platform {
 
 namespace {
 
-// The simulated clock hands one turn token around the registered threads:
-// the holder runs, everything else waits. A sleeping holder passes the token
-// to the thread with the earliest wake-up (ties: the one that went to sleep
-// first), and virtual time jumps to that wake-up.
 constexpr int kAnyCpu = -1;
 constexpr int kUnpinned = -2;  // as the thread was started
 constexpr auto kLateHandOver = std::chrono::microseconds(500);
 constexpr int kLateToMove = 2;
 constexpr uint32_t kHandOversLooked = 64;
 
+// The simulated clock hands one turn token around the registered threads:
+// the holder runs, everything else waits. A sleeping holder passes the token
+// to the thread with the earliest wake-up (ties: the one that went to sleep
+// first), and virtual time jumps to that wake-up.
 struct SimThread {
   int id;
   uint64_t wake;
@@ -93,17 +93,23 @@ SimThread* FindThread(SimClock& c, int id) {
   return nullptr;
 }
 
-// The CPU functions below run under the clock's mutex.
-void PinThread(const CpuShare& share, SimThread& t, int cpu) {
-  if (!share.on || !t.started || t.pinnedCpu == cpu) return;
+// Keeps thread on cpu, or lets it run on any of the process's (kAnyCpu).
+void KeepOnCpu(const CpuShare& share, pthread_t thread, int cpu) {
   cpu_set_t one;
   CPU_ZERO(&one);
   if (cpu != kAnyCpu) CPU_SET(cpu, &one);
-  pthread_setaffinity_np(t.handle, sizeof(cpu_set_t), cpu == kAnyCpu ? &share.any : &one);
+  pthread_setaffinity_np(thread, sizeof(cpu_set_t), cpu == kAnyCpu ? &share.any : &one);
+}
+
+// The CPU functions below run under the clock's mutex.
+void PinThread(const CpuShare& share, SimThread& t, int cpu) {
+  if (!share.on || !t.started || t.pinnedCpu == cpu) return;
+  KeepOnCpu(share, t.handle, cpu);
   t.pinnedCpu = cpu;
 }
 
-// The first registered thread to run learns the process's CPUs and shares its own.
+// Learns the process's CPUs and shares the caller's (the main thread's, as
+// the simulated clock is chosen).
 void StartSharing(CpuShare& share) {
   if (share.on || pthread_getaffinity_np(pthread_self(), sizeof share.any, &share.any) != 0) return;
   const int cpu = sched_getcpu();
@@ -125,8 +131,7 @@ void TookTurn(CpuShare& share, SimThread& self) {
   if (!share.on || share.handedTo != self.id) return;
   share.handedTo = -1;
   if (share.cpu == kAnyCpu) {
-    share.cpu = sched_getcpu();
-    if (share.cpu < 0) share.cpu = kAnyCpu;
+    share.cpu = sched_getcpu();  // -1, kAnyCpu, should it fail
     PinThread(share, self, share.cpu);
     return;
   }
@@ -343,11 +348,7 @@ void UseSimulatedClock(uint32_t origin, uint32_t textureSeed) {
   SimClock& c = Sim();
   std::lock_guard<std::mutex> lock(c.mutex);
   StartSharing(c.share);
-  if (!c.share.on) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(c.share.cpu, &one);
-  pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+  if (c.share.on) KeepOnCpu(c.share, pthread_self(), c.share.cpu);
 }
 
 bool IsSimulatedClock() { return g_simulated; }
@@ -465,7 +466,7 @@ void ResetClockForTests() {
     c.threads.clear();
     c.now = 0;
     c.holder = -1;
-    if (c.share.on) pthread_setaffinity_np(pthread_self(), sizeof c.share.any, &c.share.any);
+    if (c.share.on) KeepOnCpu(c.share, pthread_self(), kAnyCpu);
     c.share = CpuShare{};
   }
   t_simId = -1;

@@ -48,15 +48,15 @@ constexpr uint32_t kIdleLookMs = 100;
 // whoever posts or sends the window a message, or changes what its input
 // looks at, calls NotifyWindowWake afterwards (a NotifyWake ends the rest
 // too). The window's own count keeps the other waits from waking for it.
-// passSleeps, when given, is asked under the simulated clock about each pass
-// the rest would sleep through, with the pass's time (on whichever thread
-// hands the turn over, the clock's lock held): true when the pass finds
-// nothing, what it would have done done; false ends the rest at that pass.
 uint64_t WindowWakeCount();
 void NotifyWindowWake();  // any thread
 // From a signal handler: counts a wake of the window and nothing else, which
 // ends a rest under the simulated clock (the real one looks every 100 ms).
 void NotifyWindowWakeFromSignal();
+// passSleeps, when given, is asked under the simulated clock about each pass
+// the rest would sleep through, with the pass's time (on whichever thread
+// hands the turn over, the clock's lock held): true when the pass finds
+// nothing, what it would have done done; false ends the rest at that pass.
 void SleepUntilWindowWoken(uint32_t stepMs, uint64_t seen, uint32_t untilMs, bool (*passSleeps)(uint32_t now) = nullptr);
 // A "wake" trace event each time a thread started with StartEngineThread
 // resumes from a sleep (--trace-wakes): what a wait costs, counted.

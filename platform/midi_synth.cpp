@@ -85,14 +85,14 @@ void LoadBeside(Synth* s, std::string soundFont) {
   Load(s, soundFont);
 }
 
-void AwaitFont(Synth* s) {
+}  // namespace
+
+void SynthAwaitFont(Synth* s) {
   if (s->loaded.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(s->loadLock);
   if (s->loader.joinable()) s->loader.join();
   s->loaded.store(true, std::memory_order_release);
 }
-
-}  // namespace
 
 Synth* CreateSynth(const std::string& soundFont, std::string* error) {
   if (!LooksLikeSoundFont(soundFont)) {
@@ -108,18 +108,16 @@ Synth* CreateSynth(const std::string& soundFont, std::string* error) {
   return s;
 }
 
-void SynthAwaitFont(Synth* s) { AwaitFont(s); }
-
 void DestroySynth(Synth* s) {
   if (!s) return;
-  AwaitFont(s);
+  SynthAwaitFont(s);
   if (s->synth) fl::delete_fluid_synth(s->synth);
   if (s->settings) fl::delete_fluid_settings(s->settings);
   delete s;
 }
 
 void SynthSend(Synth* s, uint8_t status, uint8_t d1, uint8_t d2) {
-  AwaitFont(s);
+  SynthAwaitFont(s);
   if (!s->synth) return;
   int ch = status & 0x0F;
   switch (status & 0xF0) {
@@ -140,23 +138,23 @@ void SynthSend(Synth* s, uint8_t status, uint8_t d1, uint8_t d2) {
 }
 
 void SynthAllNotesOff(Synth* s) {
-  AwaitFont(s);
+  SynthAwaitFont(s);
   if (!s->synth) return;
   for (int ch = 0; ch < 16; ++ch) fl::fluid_synth_all_notes_off(s->synth, ch);
 }
 
 void SynthReset(Synth* s) {
-  AwaitFont(s);
+  SynthAwaitFont(s);
   if (s->synth) fl::fluid_synth_system_reset(s->synth);
 }
 
 bool SynthSilent(Synth* s) {
-  AwaitFont(s);
+  SynthAwaitFont(s);
   return !s->synth || fl::fluid_synth_get_active_voice_count(s->synth) == 0;
 }
 
 void SynthRender(Synth* s, float* left, float* right, int frames, float gain) {
-  AwaitFont(s);
+  SynthAwaitFont(s);
   if (!s->synth) return;
   constexpr int kChunk = 512;
   float l[kChunk], r[kChunk];

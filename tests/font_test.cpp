@@ -106,17 +106,17 @@ TEST(FontFaces, NoJapaneseFaceMeansNoFont) {
 
 const char* const kLatinOnlyFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// In a folder holding a Latin-only face alone, spec makes no font; back on
-// the system's fonts it does.
-void ExpectNoFontInALatinFolderThenOneAgain(const platform::FontSpec& spec) {
+// In a folder holding a Latin-only face alone, the font wanted cannot be made;
+// back on the system's fonts it can.
+void ExpectNoFontInALatinFolderThenOneAgain(const platform::FontSpec& wanted) {
   {
     qvtest::TempDir dir;
     std::filesystem::copy_file(kLatinOnlyFace, dir / "DejaVuSans.ttf");
     FontFolderScope scope(dir.path);
     ASSERT_TRUE(scope.ok);
-    EXPECT_EQ(platform::FontCreate(spec), 0u);
+    EXPECT_EQ(platform::FontCreate(wanted), 0u);
   }
-  uint32_t font = platform::FontCreate(spec);
+  uint32_t font = platform::FontCreate(wanted);
   EXPECT_NE(font, 0u);
   platform::FontRelease(font);
 }
@@ -125,11 +125,11 @@ void ExpectNoFontInALatinFolderThenOneAgain(const platform::FontSpec& spec) {
 // must match them again, both ways.
 TEST(FontFaces, SwitchingFoldersMatchesTheSameFamilyAgain) {
   if (!std::filesystem::exists(kLatinOnlyFace)) GTEST_SKIP() << "no DejaVu Sans to stand for a Latin-only system";
-  platform::FontSpec spec{Sjis("ＭＳ ゴシック"), -19, 400, true};
-  uint32_t before = platform::FontCreate(spec);
+  platform::FontSpec wanted{Sjis("ＭＳ ゴシック"), -19, 400, true};
+  uint32_t before = platform::FontCreate(wanted);
   ASSERT_NE(before, 0u);
   platform::FontRelease(before);
-  ExpectNoFontInALatinFolderThenOneAgain(spec);
+  ExpectNoFontInALatinFolderThenOneAgain(wanted);
 }
 
 // The system's configuration read ahead on a thread of its own gives way to
@@ -187,8 +187,8 @@ TEST(FontSizes, PositiveHeightIsTheCell) {
 // A released font's face is kept open for the next font of it: sized again,
 // it draws as a face opened afresh would, whatever size it had before.
 TEST(FontSizes, AFaceKeptFromAReleasedFontDrawsAsAFreshOne) {
-  auto glyph = [](const platform::FontSpec& spec, platform::GlyphCoverage* g, platform::FontMetrics* m) {
-    uint32_t font = platform::FontCreate(spec);
+  auto glyph = [](const platform::FontSpec& wanted, platform::GlyphCoverage* g, platform::FontMetrics* m) {
+    uint32_t font = platform::FontCreate(wanted);
     ASSERT_NE(font, 0u);
     ASSERT_TRUE(platform::FontGetGlyph(font, Sjis("あ"), g));
     ASSERT_TRUE(platform::FontGetMetrics(font, m));

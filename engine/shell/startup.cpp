@@ -178,8 +178,9 @@ namespace {
 // Under the simulated clock a pass that found nothing is followed by the
 // passes that would find nothing too, slept through rather than run: up to
 // the next message's time, a wake of the window since `seen` (a stop signal
-// wakes it too), and the next pass that samples the keyboard and media (the first more
-// than 10 ms after lastPoll), unless this pass sampled them and the samples
+// wakes it too), the pass at which the window's timer would act, and the
+// next pass that samples the keyboard and media (the first more than 10 ms
+// after lastPoll), unless this pass sampled them and the samples
 // to come would change nothing before the media's next change: those are
 // slept through too, and lastPoll is left where they would have left it.
 // False: the pass rests as RestAfterPass says.
